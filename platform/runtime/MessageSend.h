@@ -1,0 +1,74 @@
+#pragma once
+// Message send: finds the implementation through the receiver's class cache (filled from the
+// superclass chain on a miss), checks the method's type encoding against the caller's C++
+// types, and calls it. A message to nil runs nothing and answers the zero of its result type
+// (false, 0, null, an all-zero frame).
+#include <type_traits>
+
+#include "Runtime.h"
+
+namespace rt {
+
+template <class R>
+struct ResultOf { using type = R; };
+template <class T>
+struct ResultOf<Ref<T>> { using type = Id; };
+template <class T>
+struct ResultOf<T*> { using type = std::conditional_t<std::is_base_of_v<NSObject, T>, Id, T*>; };
+
+template <class R>
+inline R zeroResult()
+{
+    if constexpr (!std::is_void_v<R>)
+        return R{};
+}
+
+template <class R, class... P>
+inline R sendFrom(Class start, id self, SEL sel, P&&... args)
+{
+    static_assert(std::is_same_v<typename ResultOf<R>::type, R>, "object results are sent as Id; use sendAs<T>");
+    using Fn = R (*)(id, SEL, canonical_t<P>...);
+    const CacheEntry* e = lookup(start, sel);
+    if (!e) [[unlikely]]
+        unrecognizedSelector(self, sel);
+    const char* want = typesOf<R, canonical_t<P>...>();
+    if (e->types != want) [[unlikely]]
+        typeMismatch(self, sel, e->types, want);
+    return reinterpret_cast<Fn>(e->imp)(self, sel, static_cast<canonical_t<P>>(args)...);
+}
+
+template <class R, class... P>
+inline R send(id self, SEL sel, P&&... args)
+{
+    if (!self) [[unlikely]]
+        return zeroResult<R>();
+    return sendFrom<R>(self->isa(), self, sel, std::forward<P>(args)...);
+}
+
+// Sends to the implementation above `cls` (the caller's own class): [super sel].
+template <class R, class... P>
+inline R sendSuper(Class cls, id self, SEL sel, P&&... args)
+{
+    if (!self || !cls || !cls->superclass) [[unlikely]]
+        return zeroResult<R>();
+    return sendFrom<R>(cls->superclass, self, sel, std::forward<P>(args)...);
+}
+
+// An object result, as the C++ type the caller expects (null when it is not one).
+template <class T, class... P>
+inline Ref<T> sendAs(id self, SEL sel, P&&... args)
+{
+    Id r = send<Id>(self, sel, std::forward<P>(args)...);
+    return Ref<T>(dynamic_cast<T*>(r.get()));
+}
+
+// Calls a saved implementation as a plain function, as a replacement body hands a call on.
+template <class R, class... A, class... P>
+inline R callImp(R (*imp)(id, SEL, A...), id self, SEL sel, P&&... args)
+{
+    return imp(self, sel, std::forward<P>(args)...);
+}
+
+} // namespace rt
+
+#define DW_SEND(R, obj, literal, ...) ::rt::send<R>((obj), DW_SEL(literal) __VA_OPT__(, ) __VA_ARGS__)

@@ -1,0 +1,73 @@
+#include "NSObject.h"
+
+#include "Associations.h"
+#include "ClassBuilder.h"
+
+NSObject::~NSObject()
+{
+    if (m_weak) {
+        m_weak->target = nullptr;
+        m_weak->release();
+    }
+}
+
+void NSObject::release()
+{
+    if (--m_retainCount == 0)
+        delete this;
+}
+
+bool NSObject::isKindOfClass(Class cls) const
+{
+    for (Class c = m_isa; c; c = c->superclass)
+        if (c == cls)
+            return true;
+    return false;
+}
+
+Id NSObject::init() { return Id(this); }
+
+rt::Ref<rt::WeakLink> NSObject::weakLink()
+{
+    if (!m_weak) {
+        m_weak = new rt::WeakLink(this);
+        m_weak->retain();
+    }
+    return rt::Ref<rt::WeakLink>(m_weak);
+}
+
+NSObject::Associations& NSObject::associations()
+{
+    if (!m_associations)
+        m_associations = std::make_unique<Associations>();
+    return *m_associations;
+}
+
+namespace {
+
+Id imp_init(id self, SEL) { return self->init(); }
+Id imp_alloc(id self, SEL) { return Id::adopt(class_createInstance(static_cast<Class>(self))); }
+Id imp_new(id self, SEL)
+{
+    auto o = Id::adopt(class_createInstance(static_cast<Class>(self)));
+    return rt::send<Id>(o.get(), DW_SEL("init"));
+}
+Class imp_class(id self, SEL) { return self->isa(); }
+Class imp_classClass(id self, SEL) { return static_cast<Class>(self); }
+bool imp_isKindOfClass(id self, SEL, Class cls) { return self->isKindOfClass(cls); }
+bool imp_respondsToSelector(id self, SEL, SEL sel) { return class_respondsToSelector(self->isa(), sel); }
+
+} // namespace
+
+Class NSObject::class_()
+{
+    return rt::ClassBuilder::root<NSObject>("NSObject", [](rt::ClassBuilder& b) {
+        b.method("init", &imp_init);
+        b.method("class", &imp_class);
+        b.method("isKindOfClass:", &imp_isKindOfClass);
+        b.method("respondsToSelector:", &imp_respondsToSelector);
+        b.classMethod("alloc", &imp_alloc);
+        b.classMethod("new", &imp_new);
+        b.classMethod("class", &imp_classClass);
+    });
+}

@@ -1,0 +1,58 @@
+#pragma once
+// NSObject: the root of the object world. Every object knows its class (isa) at all times,
+// is owned through retains (Ref), can be linked weakly (Weak), and can carry associated
+// objects. C++ subclasses override the virtual hooks; the run-time's methods of the same
+// names reach those overrides, so a replacement installed on a class takes effect wherever
+// the method is sent.
+#include <cstdint>
+#include <memory>
+
+#include "Ref.h"
+#include "TypeEncoding.h"
+#include "WeakLink.h"
+
+class NSObject {
+public:
+    NSObject() = default;
+    NSObject(const NSObject&) = delete;
+    NSObject& operator=(const NSObject&) = delete;
+    virtual ~NSObject();
+
+    static Class class_();
+
+    void retain() { ++m_retainCount; }
+    void release();
+    uint32_t retainCount() const { return m_retainCount; }
+
+    Class isa() const { return m_isa; }
+    void setIsa(Class cls) { m_isa = cls; }
+    bool isKindOfClass(Class cls) const;
+
+    // The designated initialiser; the run-time's `init` calls it. May answer another object.
+    virtual Id init();
+
+    rt::Ref<rt::WeakLink> weakLink();
+
+    struct Associations;
+    Associations& associations();
+    Associations* associationsIfAny() const { return m_associations.get(); }
+
+private:
+    Class m_isa = nullptr;
+    uint32_t m_retainCount = 1;
+    rt::WeakLink* m_weak = nullptr;
+    std::unique_ptr<Associations> m_associations;
+};
+
+namespace rt {
+
+// Makes a C++ object of type T whose class is T's run-time class (or `cls`, a subclass of it).
+template <class T, class... Args>
+Ref<T> make(Args&&... args)
+{
+    auto* o = new T(std::forward<Args>(args)...);
+    o->setIsa(T::class_());
+    return Ref<T>::adopt(o);
+}
+
+} // namespace rt

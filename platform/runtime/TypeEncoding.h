@@ -1,0 +1,76 @@
+#pragma once
+// Type encodings: each method carries the platform's encoding of its C++ signature ("v@:@",
+// "@@:", ...). The same encoding is computed for every call and every replacement, so a call
+// or a hook whose C++ types differ from the method's is caught instead of miscalling.
+//
+// Canonical argument types: object pointers of any class travel as `id` ('@'), blocks as
+// `Block*` ("@?"), classes as `Class` ('#'), selectors as `SEL` (':'). Results that are
+// objects travel as `Id` (a retained Ref<NSObject>).
+#include <string>
+#include <type_traits>
+
+#include "Ref.h"
+#include "Selector.h"
+
+class NSObject;
+class Block;
+struct objc_class;
+using id = NSObject*;
+using Class = objc_class*;
+using Id = rt::Ref<NSObject>;
+
+namespace rt {
+
+// The encoding of one C++ type; structs specialise it where they are defined.
+template <class T, class = void>
+struct Encoding;
+
+template <> struct Encoding<void> { static std::string get() { return "v"; } };
+template <> struct Encoding<bool> { static std::string get() { return "B"; } };
+template <> struct Encoding<char> { static std::string get() { return "c"; } };
+template <> struct Encoding<signed char> { static std::string get() { return "c"; } };
+template <> struct Encoding<unsigned char> { static std::string get() { return "C"; } };
+template <> struct Encoding<short> { static std::string get() { return "s"; } };
+template <> struct Encoding<unsigned short> { static std::string get() { return "S"; } };
+template <> struct Encoding<int> { static std::string get() { return "i"; } };
+template <> struct Encoding<unsigned> { static std::string get() { return "I"; } };
+template <> struct Encoding<long> { static std::string get() { return "q"; } };
+template <> struct Encoding<unsigned long> { static std::string get() { return "Q"; } };
+template <> struct Encoding<long long> { static std::string get() { return "q"; } };
+template <> struct Encoding<unsigned long long> { static std::string get() { return "Q"; } };
+template <> struct Encoding<float> { static std::string get() { return "f"; } };
+template <> struct Encoding<double> { static std::string get() { return "d"; } };
+template <> struct Encoding<id> { static std::string get() { return "@"; } };
+template <> struct Encoding<Id> { static std::string get() { return "@"; } };
+template <> struct Encoding<Class> { static std::string get() { return "#"; } };
+template <> struct Encoding<SEL> { static std::string get() { return ":"; } };
+template <> struct Encoding<Block*> { static std::string get() { return "@?"; } };
+template <> struct Encoding<const char*> { static std::string get() { return "*"; } };
+
+// Interned encodings compare by address.
+const char* internTypes(const std::string& types);
+
+template <class R, class... A>
+const char* typesOf()
+{
+    static const char* const s_types = internTypes(Encoding<R>::get() + "@:" + (std::string() + ... + Encoding<A>::get()));
+    return s_types;
+}
+
+// Maps what a caller passes to the type the method receives.
+template <class T, class = void>
+struct Canonical { using type = T; };
+template <class T>
+struct Canonical<T*, std::enable_if_t<std::is_base_of_v<NSObject, T> && !std::is_same_v<T, Block> && !std::is_same_v<T, objc_class>>> {
+    using type = id;
+};
+template <class T>
+struct Canonical<Ref<T>, std::enable_if_t<!std::is_same_v<T, Block> && !std::is_same_v<T, objc_class>>> { using type = id; };
+template <> struct Canonical<Ref<Block>> { using type = Block*; };
+template <> struct Canonical<Ref<objc_class>> { using type = Class; };
+template <> struct Canonical<std::nullptr_t> { using type = id; };
+
+template <class T>
+using canonical_t = typename Canonical<std::remove_cvref_t<T>>::type;
+
+} // namespace rt

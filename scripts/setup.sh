@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up what is missing on a Debian 12 machine, then configures and builds one preset.
+#   scripts/setup.sh [PRESET]      PRESET: default (the default) or asan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-default}"
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libplist-dev libicu-dev libcairo2-dev libpango1.0-dev libpng-dev libgif-dev
+  libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-inter fonts-dejavu-core
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}" >&2
+  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
