@@ -5,6 +5,7 @@
 
 NSObject::~NSObject()
 {
+    delete m_associations;
     if (m_weak) {
         m_weak->target = nullptr;
         m_weak->release();
@@ -39,7 +40,7 @@ rt::Ref<rt::WeakLink> NSObject::weakLink()
 NSObject::Associations& NSObject::associations()
 {
     if (!m_associations)
-        m_associations = std::make_unique<Associations>();
+        m_associations = new Associations;
     return *m_associations;
 }
 

@@ -35,13 +35,13 @@ public:
 
     struct Associations;
     Associations& associations();
-    Associations* associationsIfAny() const { return m_associations.get(); }
+    Associations* associationsIfAny() const { return m_associations; }
 
 private:
     Class m_isa = nullptr;
     uint32_t m_retainCount = 1;
     rt::WeakLink* m_weak = nullptr;
-    std::unique_ptr<Associations> m_associations;
+    Associations* m_associations = nullptr; // owned; made on first use
 };
 
 namespace rt {

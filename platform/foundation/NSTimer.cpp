@@ -1,0 +1,67 @@
+#include "NSTimer.h"
+
+#include <runtime/MessageSend.h>
+
+Class NSTimer::class_()
+{
+    return rt::ClassBuilder::subclass<NSTimer, NSObject>("NSTimer", [](rt::ClassBuilder& b) {
+        b.member<&NSTimer::invalidate>("invalidate");
+        b.member<&NSTimer::isValid>("isValid");
+    });
+}
+
+rt::Ref<NSTimer> NSTimer::scheduledTimer(double interval, id target, SEL selector, bool repeats)
+{
+    Id held(target);
+    bool takesTimer = std::string_view(sel_getName(selector)).find(':') != std::string_view::npos;
+    return scheduledTimer(interval, repeats, [held, selector, takesTimer](NSTimer* t) {
+        if (takesTimer)
+            rt::send<void>(held, selector, static_cast<id>(t));
+        else
+            rt::send<void>(held, selector);
+    });
+}
+
+rt::Ref<NSTimer> NSTimer::scheduledTimer(double interval, bool repeats, std::function<void(NSTimer*)> action)
+{
+    auto t = rt::make<NSTimer>();
+    // The platform clamps non-positive intervals to a tenth of a millisecond.
+    t->m_interval = interval > 0 ? interval : 0.0001;
+    t->m_repeats = repeats;
+    t->m_action = std::move(action);
+    t->m_valid = true;
+    t->arm();
+    return t;
+}
+
+void NSTimer::arm()
+{
+    auto& loop = platform::RunLoop::main();
+    m_fireNanos = loop.nowNanos() + platform::nanos(m_interval);
+    // The run loop holds the timer while it is scheduled.
+    rt::Ref<NSTimer> self(this);
+    m_event = loop.scheduleAt(m_fireNanos, [self] {
+        self->m_event = 0;
+        if (!self->m_valid)
+            return;
+        ++self->m_fired;
+        if (!self->m_repeats)
+            self->m_valid = false;
+        auto action = self->m_repeats ? self->m_action : std::move(self->m_action);
+        if (action)
+            action(self.get());
+        if (self->m_repeats && self->m_valid)
+            self->arm();
+    });
+}
+
+void NSTimer::invalidate()
+{
+    if (!m_valid)
+        return;
+    m_valid = false;
+    auto action = std::move(m_action); // the target goes once the timer is done with it
+    m_action = nullptr;
+    if (m_event)
+        platform::RunLoop::main().cancel(std::exchange(m_event, 0));
+}
