@@ -35,7 +35,7 @@ public:
     Clock& clock() const { return *m_clock; }
 
     // Wall-clock date: seconds since 1970 at clock time 0, plus the clock's time.
-    double startDate = 1797613500; // 2026-12-18 21:05 UTC
+    double startDate = 1797627900; // 2026-12-18 21:05 UTC
     double currentDate() const { return startDate + m_clock->now(); }
     std::string timeZone = "UTC";
     std::string locale = "en_US";

@@ -77,7 +77,15 @@ bool RunLoop::runOne()
     m_index.erase(node.mapped().first);
     Task task = std::move(node.mapped().second);
     task();
+    task = nullptr;
+    endTurn();
     return true;
+}
+
+void RunLoop::endTurn()
+{
+    for (size_t i = 0; i < m_turnObservers.size(); ++i)
+        m_turnObservers[i]();
 }
 
 void RunLoop::runUntilIdle(int64_t limit)
@@ -94,6 +102,7 @@ void RunLoop::clear()
         m_events.clear();
         m_index.clear();
     }
+    m_turnObservers.clear();
     std::lock_guard lock(m_postedMutex);
     m_posted.clear();
 }

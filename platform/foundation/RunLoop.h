@@ -52,6 +52,10 @@ public:
     // Drops every pending event (the process is ending).
     void clear();
 
+    // Called after every event the loop runs (the toolkit's layout pass hangs here).
+    void addTurnObserver(Task fn) { m_turnObservers.push_back(std::move(fn)); }
+    void endTurn();
+
 private:
     void takePosted();
     struct Key {
@@ -63,6 +67,7 @@ private:
     std::map<Key, std::pair<EventId, Task>> m_events;
     std::map<EventId, Key> m_index;
     uint64_t m_seq = 0;
+    std::vector<Task> m_turnObservers;
     std::mutex m_postedMutex;
     std::vector<Task> m_posted;
 };

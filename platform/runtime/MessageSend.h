@@ -69,6 +69,15 @@ inline R callImp(R (*imp)(id, SEL, A...), id self, SEL sel, P&&... args)
     return imp(self, sel, std::forward<P>(args)...);
 }
 
+// alloc + init through the run-time, so a replaced or overridden init takes effect.
+template <class T>
+inline Ref<T> create()
+{
+    Id made = Id::adopt(class_createInstance(T::class_()));
+    Id result = send<Id>(made.get(), sel_registerName("init"));
+    return Ref<T>(dynamic_cast<T*>(result.get()));
+}
+
 } // namespace rt
 
 #define DW_SEND(R, obj, literal, ...) ::rt::send<R>((obj), DW_SEL(literal) __VA_OPT__(, ) __VA_ARGS__)
