@@ -4,7 +4,12 @@
 
 #include "DarwinNotifyCenter.h"
 #include "Device.h"
+#include "NSArray.h"
+#include "NSDate.h"
 #include "NSNotificationCenter.h"
+#include "NSNumber.h"
+#include "NSProcessInfo.h"
+#include "NSTimer.h"
 
 namespace platform {
 
@@ -21,6 +26,10 @@ Process::Process(std::vector<std::string> arguments)
     : m_arguments(std::move(arguments)), m_runLoop(std::make_unique<RunLoop>(Device::current().clock())), m_darwin(std::make_unique<DarwinNotifyCenter>()),
       m_serial(++g_serial)
 {
+    // The classes every process finds by name from its start.
+    for (auto define : {&NSObject::class_, &NSString::class_, &NSArray::class_, &NSMutableArray::class_, &NSNumber::class_,
+                        &NSProcessInfo::class_, &NSNotificationCenter::class_, &NSTimer::class_, &NSDate::class_})
+        define();
 }
 
 Process::~Process() { shutdown(); }
