@@ -1,0 +1,93 @@
+#include "UIImage.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include <foundation/Device.h>
+
+#include "UIGraphics.h"
+#include "UIImagePNGReader.h"
+
+namespace {
+
+double scaleOfFileName(const std::filesystem::path& path)
+{
+    const std::string stem = path.stem().string();
+    auto endsWith = [&](std::string_view s) { return stem.size() >= s.size() && stem.compare(stem.size() - s.size(), s.size(), s) == 0; };
+    if (endsWith("@3x"))
+        return 3;
+    if (endsWith("@2x"))
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+UIImage::UIImage(cairo_surface_t* surface, double scale, UIImageRenderingMode mode)
+    : m_surface(surface), m_scale(scale > 0 ? scale : 1), m_mode(mode)
+{
+}
+
+UIImage::~UIImage() { cairo_surface_destroy(m_surface); }
+
+rt::Ref<UIImage> UIImage::imageWithContentsOfFile(std::string_view devicePath)
+{
+    if (devicePath.empty() || devicePath.find('\0') != std::string_view::npos)
+        return nullptr;
+    auto hostPath = platform::Device::current().resolve(std::string(devicePath));
+    std::error_code ec;
+    // Only regular files: a fifo would block, a directory reads as nothing.
+    if (!hostPath || !std::filesystem::is_regular_file(*hostPath, ec))
+        return nullptr;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(hostPath->c_str(), "rb"), &std::fclose);
+    if (!file)
+        return nullptr;
+    cairo_surface_t* pixels = uikit::readPNG(file.get());
+    if (!pixels)
+        return nullptr;
+    return rt::make<UIImage>(pixels, scaleOfFileName(*hostPath));
+}
+
+rt::Ref<UIImage> UIImage::imageWithContentsOfFile(const NSString* devicePath)
+{
+    return devicePath ? imageWithContentsOfFile(devicePath->utf8()) : nullptr;
+}
+
+rt::Ref<UIImage> UIImage::imageWithRenderingMode(UIImageRenderingMode mode) const
+{
+    if (mode != UIImageRenderingModeAlwaysOriginal && mode != UIImageRenderingModeAlwaysTemplate)
+        mode = UIImageRenderingModeAutomatic;
+    return rt::make<UIImage>(m_surface ? cairo_surface_reference(m_surface) : nullptr, m_scale, mode);
+}
+
+CGSize UIImage::size() const
+{
+    if (!m_surface)
+        return {};
+    return {cairo_image_surface_get_width(m_surface) / m_scale, cairo_image_surface_get_height(m_surface) / m_scale};
+}
+
+void UIImage::drawInRect(CGRect rect, CGBlendMode mode, double alpha) const
+{
+    if (CGContextRef ctx = UIGraphicsGetCurrentContext(); ctx && m_surface)
+        ctx->drawImage(m_surface, rect, mode, alpha);
+}
+
+Class UIImage::class_()
+{
+    return rt::ClassBuilder::subclass<UIImage, NSObject>("UIImage", [](rt::ClassBuilder& b) {
+        b.classMethod("imageWithContentsOfFile:", +[](id, SEL, id path) {
+            return Id(UIImage::imageWithContentsOfFile(dynamic_cast<const NSString*>(path)));
+        });
+        b.method("imageWithRenderingMode:", +[](id self, SEL, long mode) {
+            return Id(static_cast<UIImage*>(self)->imageWithRenderingMode(mode));
+        });
+        b.member<&UIImage::size>("size");
+        b.member<&UIImage::scale>("scale");
+        b.member<&UIImage::renderingMode>("renderingMode");
+        b.method("drawInRect:", +[](id self, SEL, CGRect r) { static_cast<UIImage*>(self)->drawInRect(r); });
+        b.member<&UIImage::drawInRect>("drawInRect:blendMode:alpha:");
+    });
+}

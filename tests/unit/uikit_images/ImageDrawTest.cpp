@@ -1,0 +1,166 @@
+#include "ImageFixtures.h"
+
+#include <cstring>
+
+#include <uikit/UIGraphics.h>
+
+namespace {
+
+using namespace images;
+using Pixel = std::array<uint8_t, 4>; // premultiplied blue, green, red, alpha
+
+// The icon-colour recipe: the whole image drawn into one pixel, the bytes read back.
+Pixel averageOf(const UIImage* image)
+{
+    UIGraphicsBeginImageContext(CGSizeMake(1, 1));
+    CGContextSetInterpolationQuality(UIGraphicsGetCurrentContext(), kCGInterpolationMedium);
+    image->drawInRect(CGRectMake(0, 0, 1, 1), kCGBlendModeCopy, 1.0);
+    Pixel p{};
+    std::memcpy(p.data(), CGBitmapContextGetData(UIGraphicsGetCurrentContext()), 4);
+    UIGraphicsEndImageContext();
+    return p;
+}
+
+void expectNear(const Pixel& got, const Pixel& want, int tolerance)
+{
+    for (size_t c = 0; c < 4; ++c)
+        EXPECT_NEAR(got[c], want[c], tolerance) << "channel " << c;
+}
+
+TEST(AverageColour, OnePixelDrawAtMediumQualityIsThePremultipliedMean)
+{
+    auto solid = drawnImage(40, 40, 1, [](cairo_t* cr) { fillRect(cr, 0, 0, 40, 40, 0x33 / 255.0, 0x99 / 255.0, 0xcc / 255.0); });
+    EXPECT_EQ(averageOf(solid), (Pixel{0xcc, 0x99, 0x33, 0xff}));
+
+    // Transparency darkens: half clear, half red averages to half-intensity red at half alpha.
+    auto halfRed = drawnImage(40, 40, 1, [](cairo_t* cr) { fillRect(cr, 20, 0, 20, 40, 1, 0, 0); });
+    expectNear(averageOf(halfRed), {0, 0, 128, 128}, 1);
+
+    // An icon-sized image whose centre is not its mean: a third blue on top, yellow below.
+    auto icon = drawnImage(180, 180, 1, [](cairo_t* cr) {
+        fillRect(cr, 0, 0, 180, 60, 0, 0, 1);
+        fillRect(cr, 0, 60, 180, 120, 1, 1, 0);
+    });
+    expectNear(averageOf(icon), {85, 170, 170, 255}, 1);
+
+    // The same at the image's own scale of 3: points, not pixels, do not change the mean.
+    auto icon3x = drawnImage(180, 180, 3, [](cairo_t* cr) {
+        fillRect(cr, 0, 0, 180, 60, 0, 0, 1);
+        fillRect(cr, 0, 60, 180, 120, 1, 1, 0);
+    });
+    expectNear(averageOf(icon3x), {85, 170, 170, 255}, 1);
+
+    // Wide rows are summed in blocks; 1000 columns leave a remainder of every block size.
+    auto banner = drawnImage(1000, 3, 1, [](cairo_t* cr) {
+        fillRect(cr, 0, 0, 333, 3, 102 / 255.0, 0, 0);
+        fillRect(cr, 333, 0, 667, 3, 0, 153 / 255.0, 0);
+    });
+    expectNear(averageOf(banner), {0, 102, 34, 255}, 1);
+}
+
+TEST(ImageDrawing, MediumQualityAveragesEachDestinationPixelsOwnArea)
+{
+    // 3 × 3 blocks of 60 pixels, each its own grey.
+    auto blocks = drawnImage(180, 180, 1, [](cairo_t* cr) {
+        for (int by = 0; by < 3; ++by)
+            for (int bx = 0; bx < 3; ++bx)
+                fillRect(cr, bx * 60, by * 60, 60, 60, (by * 3 + bx) * 30 / 255.0, 0, 0);
+    });
+    // 100 columns, 40 black then 60 white: the middle of three pixels covers columns 33⅓ to
+    // 66⅔, a fifth of them black.
+    auto split = drawnImage(100, 100, 1, [](cairo_t* cr) {
+        fillRect(cr, 0, 0, 40, 100, 0, 0, 0);
+        fillRect(cr, 40, 0, 60, 100, 1, 1, 1);
+    });
+    UIGraphicsBeginImageContext(CGSizeMake(3, 3));
+    CGContextRef ctx = UIGraphicsGetCurrentContext();
+    CGContextSetInterpolationQuality(ctx, kCGInterpolationMedium);
+    blocks->drawInRect(CGRectMake(0, 0, 3, 3), kCGBlendModeCopy, 1);
+    auto first = UIGraphicsGetImageFromCurrentImageContext();
+    split->drawInRect(CGRectMake(0, 0, 3, 3), kCGBlendModeCopy, 1);
+    auto second = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+
+    for (int by = 0; by < 3; ++by)
+        for (int bx = 0; bx < 3; ++bx)
+            EXPECT_EQ(pixelAt(first->surface(), bx, by), (Pixel{0, 0, static_cast<uint8_t>((by * 3 + bx) * 30), 255}));
+    expectNear(pixelAt(second->surface(), 0, 1), {0, 0, 0, 255}, 0);
+    expectNear(pixelAt(second->surface(), 1, 1), {204, 204, 204, 255}, 1);
+    expectNear(pixelAt(second->surface(), 2, 1), {255, 255, 255, 255}, 0);
+}
+
+TEST(ImageDrawing, DrawsUprightIntoItsRectangleOnly)
+{
+    // Top left red, top right green, bottom left blue, bottom right white; 2 pixels at @2x.
+    auto quad = drawnImage(2, 2, 2, [](cairo_t* cr) {
+        fillRect(cr, 0, 0, 1, 1, 1, 0, 0);
+        fillRect(cr, 1, 0, 1, 1, 0, 1, 0);
+        fillRect(cr, 0, 1, 1, 1, 0, 0, 1);
+        fillRect(cr, 1, 1, 1, 1, 1, 1, 1);
+    });
+    for (CGInterpolationQuality q : {kCGInterpolationNone, kCGInterpolationMedium, kCGInterpolationHigh}) {
+        SCOPED_TRACE(q);
+        UIGraphicsBeginImageContextWithOptions(CGSizeMake(2, 2), false, 2); // 4 × 4 pixels
+        CGContextSetInterpolationQuality(UIGraphicsGetCurrentContext(), q);
+        quad->drawInRect(CGRectMake(1, 1, 1, 1)); // the bottom-right 2 × 2 pixels
+        auto out = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(pixelAt(out->surface(), 2, 2), (Pixel{0, 0, 255, 255}));
+        EXPECT_EQ(pixelAt(out->surface(), 3, 2), (Pixel{0, 255, 0, 255}));
+        EXPECT_EQ(pixelAt(out->surface(), 2, 3), (Pixel{255, 0, 0, 255}));
+        EXPECT_EQ(pixelAt(out->surface(), 3, 3), (Pixel{255, 255, 255, 255}));
+        EXPECT_EQ(pixelAt(out->surface(), 1, 1), (Pixel{0, 0, 0, 0}));
+        EXPECT_EQ(pixelAt(out->surface(), 3, 1), (Pixel{0, 0, 0, 0}));
+    }
+}
+
+TEST(ImageDrawing, CopyReplacesTheDestinationAndNormalCompositesOver)
+{
+    auto clear = drawnImage(4, 4, 1, [](cairo_t*) {});
+    auto red = drawnImage(4, 4, 1, [](cairo_t* cr) { fillRect(cr, 0, 0, 4, 4, 1, 0, 0); });
+    const struct {
+        const char* name;
+        const UIImage* image;
+        CGBlendMode mode;
+        double alpha;
+        Pixel want;
+    } cases[] = {
+        {"copy clear", clear, kCGBlendModeCopy, 1, {0, 0, 0, 0}},
+        {"normal clear", clear, kCGBlendModeNormal, 1, {255, 0, 0, 255}},
+        {"copy red at half alpha", red, kCGBlendModeCopy, 0.5, {0, 0, 128, 128}},
+        {"normal red at half alpha", red, kCGBlendModeNormal, 0.5, {127, 0, 128, 255}},
+        {"normal red", red, kCGBlendModeNormal, 1, {0, 0, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIGraphicsBeginImageContext(CGSizeMake(2, 2));
+        cairo_t* cr = UIGraphicsGetCurrentContext()->cairo();
+        fillRect(cr, 0, 0, 2, 2, 0, 0, 1); // opaque blue underneath
+        rt::send<void>(const_cast<UIImage*>(c.image), DW_SEL("drawInRect:blendMode:alpha:"), CGRectMake(0, 0, 2, 2), c.mode, c.alpha);
+        Pixel p{};
+        std::memcpy(p.data(), CGBitmapContextGetData(UIGraphicsGetCurrentContext()), 4);
+        UIGraphicsEndImageContext();
+        expectNear(p, c.want, 1);
+    }
+}
+
+TEST(ImageDrawing, DegenerateDrawsChangeNothingAndLeaveTheContextUsable)
+{
+    auto red = drawnImage(4, 4, 1, [](cairo_t* cr) { fillRect(cr, 0, 0, 4, 4, 1, 0, 0); });
+    ASSERT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+    red->drawInRect(CGRectMake(0, 0, 1, 1), kCGBlendModeCopy, 1); // no context: nothing to do
+
+    UIGraphicsBeginImageContext(CGSizeMake(1, 1));
+    for (CGRect r : {CGRectMake(0, 0, 0, 1), CGRectMake(0, 0, 1e-300, 1), CGRectMake(0, 0, 1, NAN), CGRectMake(INFINITY, 0, 1, 1)})
+        red->drawInRect(r, kCGBlendModeCopy, 1);
+    rt::make<UIImage>()->drawInRect(CGRectMake(0, 0, 1, 1), kCGBlendModeCopy, 1); // an image without pixels
+    const auto* bytes = static_cast<const uint8_t*>(CGBitmapContextGetData(UIGraphicsGetCurrentContext()));
+    EXPECT_EQ((Pixel{bytes[0], bytes[1], bytes[2], bytes[3]}), (Pixel{0, 0, 0, 0}));
+    red->drawInRect(CGRectMake(0, 0, 1, 1), kCGBlendModeCopy, 1);
+    bytes = static_cast<const uint8_t*>(CGBitmapContextGetData(UIGraphicsGetCurrentContext()));
+    EXPECT_EQ((Pixel{bytes[0], bytes[1], bytes[2], bytes[3]}), (Pixel{0, 0, 255, 255}));
+    UIGraphicsEndImageContext();
+}
+
+} // namespace
