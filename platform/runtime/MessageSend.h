@@ -14,7 +14,7 @@ struct ResultOf { using type = R; };
 template <class T>
 struct ResultOf<Ref<T>> { using type = Id; };
 template <class T>
-struct ResultOf<T*> { using type = std::conditional_t<std::is_base_of_v<NSObject, T>, Id, T*>; };
+struct ResultOf<T*> { using type = std::conditional_t<std::is_base_of_v<NSObject, T> && !std::is_same_v<T, objc_class>, Id, T*>; };
 
 template <class R>
 inline R zeroResult()

@@ -288,6 +288,16 @@ Class UIView::class_()
         b.member<&UIView::bringSubviewToFront>("bringSubviewToFront:");
         b.member<&UIView::removeFromSuperview>("removeFromSuperview");
         b.member<&UIView::layer>("layer");
+        b.member<&UIView::presentedAlpha>("presentedAlpha");
+        b.member<&UIView::presentedFrame>("presentedFrame");
+        b.member<&UIView::transform>("transform");
+        b.member<&UIView::setTransform>("setTransform:");
+        b.member<&UIView::presentedTransform>("presentedTransform");
+        b.member<&UIView::clipsToBounds>("clipsToBounds");
+        b.member<&UIView::setClipsToBounds>("setClipsToBounds:");
+        b.member<&UIView::isAnimating>("isAnimating");
+        b.member<&UIView::window>("window");
+        b.member<&UIView::tintColor>("tintColor");
         b.member<&UIView::setBackgroundColor>("setBackgroundColor:");
         b.member<&UIView::backgroundColor>("backgroundColor");
         b.method("subviews", +[](id self, SEL) {

@@ -79,6 +79,12 @@ void UIStatusBarWindow::layoutSubviews()
     rt::send<void>(this, DW_SEL("setWindowLevel:"), statusBarLevel);
 }
 
+UIView* UIStatusBarWindow::hitTest(CGPoint p)
+{
+    UIView* hit = UIWindow::hitTest(p);
+    return hit == this ? nullptr : hit;
+}
+
 Class UIStatusBarWindow::class_()
 {
     return rt::ClassBuilder::subclass<UIStatusBarWindow, UIWindow>("UIStatusBarWindow", nullptr);

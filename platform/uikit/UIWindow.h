@@ -25,9 +25,12 @@ private:
 };
 
 // UIStatusBarWindow: the window of the status bar. Its layout asks for the status bar's level.
+// It covers the screen but takes only the touches that land on one of its views; the rest go
+// to the windows beneath it.
 class UIStatusBarWindow : public UIWindow {
 public:
     static Class class_();
     static constexpr double statusBarLevel = 1000;
     void layoutSubviews() override;
+    UIView* hitTest(CGPoint p) override;
 };

@@ -1,0 +1,80 @@
+#include "HookTable.h"
+
+#include <array>
+
+#include "CaptureHooks.h"
+#include "HostCaptures.h"
+
+namespace duskwell {
+
+namespace {
+
+template <auto Body, auto* Slot>
+void hook(Class cls, SEL sel)
+{
+    MSHookMessageEx(cls, sel, Body, Slot);
+}
+
+template <auto* Slot>
+const void* const* slotOf()
+{
+    return reinterpret_cast<const void* const*>(Slot);
+}
+
+void addClassMethod(Class cls, Id (*imp)(id, SEL))
+{
+    class_addMethod(object_getClass(cls), sel_registerName("sharedInstance"), reinterpret_cast<IMP>(imp), rt::typesOf<Id>());
+}
+
+const std::array<HookRow, 3> kRows{{
+    {"G9", "NCNotificationCombinedListViewController", "init", true, &hook<&listControllerInit, &g_listControllerInit>,
+     slotOf<&g_listControllerInit>()},
+    {"G10", "SBDashBoardViewController", "viewWillAppear:", true, &hook<&lockScreenViewWillAppear, &g_lockScreenViewWillAppear>,
+     slotOf<&g_lockScreenViewWillAppear>()},
+    {"G11", "FBSystemGestureView", "setFrame:", true, &hook<&gestureViewSetFrame, &g_gestureViewSetFrame>, slotOf<&g_gestureViewSetFrame>()},
+}};
+
+// The class-level sharedInstance added right after each capture row.
+Id (*addedAfter(const HookRow& row))(id, SEL)
+{
+    std::string_view r = row.row;
+    if (r == "G9") return &listControllerSharedInstance;
+    if (r == "G10") return &lockScreenControllerSharedInstance;
+    if (r == "G11") return &systemGestureViewSharedInstance;
+    return nullptr;
+}
+
+void installRows(bool gated)
+{
+    // Rows of one class that follow each other share one lookup.
+    const char* lastName = nullptr;
+    Class cls = nullptr;
+    for (const HookRow& row : kRows) {
+        if (row.gated != gated)
+            continue;
+        if (!lastName || std::string_view(lastName) != row.className) {
+            cls = objc_getClass(row.className);
+            lastName = row.className;
+        }
+        row.install(cls, sel_registerName(row.selector));
+        if (auto added = addedAfter(row))
+            addClassMethod(cls, added);
+    }
+}
+
+} // namespace
+
+std::span<const HookRow> hookRows() { return kRows; }
+
+void installGatedRows() { installRows(true); }
+void installUngatedRows() { installRows(false); }
+
+} // namespace duskwell
+
+size_t DuskwellHookStatusList(DuskwellHookStatus* out, size_t capacity)
+{
+    auto rows = duskwell::hookRows();
+    for (size_t i = 0; i < rows.size() && i < capacity; ++i)
+        out[i] = {rows[i].row, rows[i].className, rows[i].selector, *rows[i].slot != nullptr};
+    return rows.size();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// PropertyListCodec: property lists to and from their XML and binary encodings. Reading
+// detects the encoding, and hands bytes to the parsing library only once the matching
+// validator has accepted them, so a hostile input can neither crash, hang, exhaust the stack
+// nor leak; anything refused or unparsable reads as nothing, silently. Writing refuses values
+// that would not read back: nesting or size past PropertyListLimits, a NUL inside a string or
+// a key, a date outside the years the library keeps (about 1933 to 2068).
+//
+// Values read as they were stored, with two exceptions the encodings force: an integer above
+// the signed 64-bit range is refused, and a date keeps whole seconds (fractions are cut
+// toward zero).
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "PropertyList.h"
+
+namespace platform {
+
+class PropertyListCodec {
+public:
+    enum class Format { XML, Binary };
+
+    // The encoding the bytes claim: binary when they begin with the binary signature.
+    static Format formatOf(std::string_view bytes);
+
+    static std::optional<PropertyList> read(std::string_view bytes);
+    static std::optional<std::string> write(const PropertyList& value, Format format);
+};
+
+} // namespace platform

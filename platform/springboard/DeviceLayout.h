@@ -1,0 +1,43 @@
+#pragma once
+// DeviceLayout: installs the project into a device's folder as a phone's package would lay
+// it out: an extension library as <name>.dylib with its <name>.plist filter (an XML property
+// list naming the executables it loads into) under /Library/MobileSubstrate/DynamicLibraries,
+// the bolt images under /Library/Application Support/Duskwell, application icons under
+// /Applications/<id>.app. Paths are parameters, so it works whichever build made the files.
+// Every failure throws std::runtime_error naming the file; a successful call leaves complete
+// files only.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <foundation/Device.h>
+
+namespace springboard {
+
+class DeviceLayout {
+public:
+    static constexpr const char* kSupportFolder = "/Library/Application Support/Duskwell";
+
+    explicit DeviceLayout(const platform::Device& device) : m_device(device) {}
+
+    // Copies `library` to <name>.dylib and writes <name>.plist with Filter → Executables.
+    void installExtension(const std::filesystem::path& library, const std::string& name,
+                          const std::vector<std::string>& executables) const;
+    // The system's own library, loaded into SpringBoard.
+    void installDuskwell(const std::filesystem::path& library) const { installExtension(library, "Duskwell", {"SpringBoard"}); }
+    // Copies every bolt@<n>x.png of `assetsFolder` (the source tree's assets/Duskwell); answers
+    // how many there were.
+    size_t installBoltImages(const std::filesystem::path& assetsFolder) const;
+    // Copies a PNG picture as the application's icon file.
+    void installIcon(const std::string& bundleId, const std::filesystem::path& picture) const;
+
+    // Copies a file of this computer to a device path, making its folders.
+    void copyFile(const std::filesystem::path& from, const std::string& devicePath) const;
+    void writeFile(const std::string& devicePath, const std::string& bytes) const;
+
+private:
+    std::filesystem::path resolved(const std::string& devicePath) const;
+    const platform::Device& m_device;
+};
+
+} // namespace springboard

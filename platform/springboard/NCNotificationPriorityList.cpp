@@ -1,0 +1,47 @@
+#include "NCNotificationPriorityList.h"
+
+#include <algorithm>
+
+void NCNotificationPriorityList::insertNotificationRequest(id request)
+{
+    rt::Ref<SBNotificationRequest> r(dynamic_cast<SBNotificationRequest*>(request));
+    if (!r)
+        return;
+    auto same = std::find_if(m_requests.begin(), m_requests.end(), [&](auto& o) { return o->identifier() == r->identifier(); });
+    if (same != m_requests.end())
+        *same = r;
+    else
+        m_requests.push_back(r);
+}
+
+void NCNotificationPriorityList::removeNotificationRequest(id request)
+{
+    auto* r = dynamic_cast<SBNotificationRequest*>(request);
+    if (!r)
+        return;
+    std::string identifier = r->identifier(); // r may be one of ours and die in the erase
+    std::erase_if(m_requests, [&](auto& o) { return o->identifier() == identifier; });
+}
+
+Id NCNotificationPriorityList::allNotificationRequests() const
+{
+    return NSArray::make(std::vector<Id>(m_requests.begin(), m_requests.end()));
+}
+
+SBNotificationRequest* NCNotificationPriorityList::find(const std::string& identifier) const
+{
+    for (auto& r : m_requests)
+        if (r->identifier() == identifier)
+            return r.get();
+    return nullptr;
+}
+
+Class NCNotificationPriorityList::class_()
+{
+    return rt::ClassBuilder::subclass<NCNotificationPriorityList, NSObject>("NCNotificationPriorityList", [](rt::ClassBuilder& b) {
+        b.member<&NCNotificationPriorityList::insertNotificationRequest>("insertNotificationRequest:");
+        b.member<&NCNotificationPriorityList::removeNotificationRequest>("removeNotificationRequest:");
+        b.member<&NCNotificationPriorityList::requests>("requests");
+        b.member<&NCNotificationPriorityList::allNotificationRequests>("allNotificationRequests");
+    });
+}

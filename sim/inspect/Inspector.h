@@ -1,0 +1,50 @@
+#pragma once
+// Inspector: reads a dotted path ("controller.timeDisplay.view.alpha", "host.sleeps",
+// "windows[2].windowLevel") from named roots. Objects of the run-time are read through their
+// getters, as key-value coding would: a segment names a no-argument method (or its "is"
+// form), and the method's type encoding says what it answers, so every getter the platform
+// and the extension register is inspectable without a line of glue. Frames, transforms,
+// records and lists read further by field name or [index]. dump() writes the whole tree as
+// JSON, objects shown by their listed properties.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "InspectValue.h"
+
+namespace sim {
+
+class Inspector {
+public:
+    using Root = std::function<InspectValue()>;
+    void addRoot(std::string name, Root root);
+
+    // The value at `path`, or an error message naming the segment that does not resolve.
+    struct Result {
+        std::optional<InspectValue> value;
+        std::string error;
+    };
+    Result read(std::string_view path) const;
+
+    // The value as JSON, objects expanded `depth` levels through `properties` (or every root).
+    nlohmann::json toJson(const InspectValue& v, int depth = 6) const;
+    nlohmann::json dump(std::string_view path = {}) const;
+
+    // The getters shown for an object of this class in dumps, most derived class first.
+    void describeClass(std::string className, std::vector<std::string> getters);
+
+private:
+    std::optional<InspectValue> step(const InspectValue& from, std::string_view segment, std::string& error) const;
+    std::vector<std::string> gettersFor(const NSObject* o) const;
+    std::vector<std::pair<std::string, Root>> m_roots;
+    std::vector<std::pair<std::string, std::vector<std::string>>> m_classGetters;
+};
+
+// Text of a value as a trace or an error message shows it ("0.4", "true", "(0, 0, 10, 10)").
+std::string describe(const InspectValue& v);
+
+} // namespace sim

@@ -1,0 +1,264 @@
+#include "ScenarioRunner.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include <foundation/Device.h>
+#include <foundation/NSDate.h>
+#include <foundation/NSTimeZone.h>
+#include <foundation/PropertyListCodec.h>
+#include <foundation/PropertyListFile.h>
+#include <springboard/DeviceLayout.h>
+#include <springboard/Host.h>
+
+#include "Expectation.h"
+#include "InspectorRoots.h"
+#include "PreferenceValues.h"
+#include "StepCommands.h"
+
+namespace sim {
+
+namespace {
+
+std::string readHostFile(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + p.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int batteryStateOf(scenario::BatteryState s)
+{
+    switch (s) {
+    case scenario::BatteryState::Unplugged: return 1;
+    case scenario::BatteryState::Charging: return 2;
+    case scenario::BatteryState::Full: return 3;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+ScenarioRunner::ScenarioRunner(const scenario::Scenario& s, RunOptions options, std::ostream& out, std::ostream& err)
+    : m_scenario(s), m_options(std::move(options)), m_out(out), m_err(err)
+{
+}
+
+ScenarioRunner::~ScenarioRunner()
+{
+    springboard::Host::end();
+    platform::Device::setCurrent(nullptr);
+    if (m_ownsFolder) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_deviceFolder, ec);
+    }
+}
+
+double ScenarioRunner::wallClockFor(const scenario::DateTime& local) const
+{
+    // The zone's offset at that local time: take it at the naive instant, then again at the
+    // instant it gives, which settles across a change of offset.
+    auto zone = NSTimeZone::timeZoneWithName(platform::Device::current().timeZone);
+    double naive = local.secondsSince1970(0);
+    long offset = zone ? zone->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(naive).get()) : 0;
+    if (zone)
+        offset = zone->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(naive - static_cast<double>(offset)).get());
+    return naive - static_cast<double>(offset);
+}
+
+void ScenarioRunner::prepareDevice()
+{
+    if (m_options.deviceFolder) {
+        m_deviceFolder = *m_options.deviceFolder;
+        std::filesystem::create_directories(m_deviceFolder);
+    } else {
+        char tmpl[] = "/tmp/duskwell-run-XXXXXX";
+        if (!mkdtemp(tmpl))
+            throw std::runtime_error("cannot make a device folder in /tmp");
+        m_deviceFolder = tmpl;
+        m_ownsFolder = true;
+    }
+    platform::Device::setCurrent(std::make_unique<platform::Device>(m_deviceFolder, std::make_unique<platform::VirtualClock>()));
+    springboard::DeviceLayout layout(platform::Device::current());
+    // An application scenario is about the extension inside that application, so its filter
+    // names the application's executable too.
+    std::vector<std::string> executables{"SpringBoard"};
+    const auto& setup = m_scenario.setup;
+    if (setup.process == scenario::ProcessKind::Application && setup.executable)
+        executables.push_back(std::filesystem::path(*setup.executable).filename().string());
+    layout.installExtension(m_options.extensionLibrary, "Duskwell", executables);
+    layout.installBoltImages(m_options.assetsFolder);
+    applySetupToDevice();
+}
+
+void ScenarioRunner::applySetupToDevice()
+{
+    const auto& setup = m_scenario.setup;
+    auto& device = platform::Device::current();
+    device.screen = {std::string(setup.device.name), setup.device.width, setup.device.height, setup.device.scale};
+    if (setup.timeZone) device.timeZone = *setup.timeZone;
+    if (setup.locale) device.locale = *setup.locale;
+    if (setup.systemVersion) device.systemVersion = *setup.systemVersion;
+    if (setup.date) device.startDate = wallClockFor(*setup.date);
+    if (setup.battery) {
+        device.batteryState = batteryStateOf(setup.battery->state);
+        if (setup.battery->level) device.batteryLevel = static_cast<float>(*setup.battery->level);
+    }
+    springboard::DeviceLayout layout(device);
+    for (const auto& f : setup.files)
+        layout.copyFile(m_scenario.resolve(f.from), f.devicePath);
+    for (const auto& r : setup.removals)
+        if (auto p = device.resolve(r)) {
+            std::error_code ec;
+            std::filesystem::remove_all(*p, ec);
+        }
+    writeInitialPreferences();
+}
+
+void ScenarioRunner::writeInitialPreferences()
+{
+    const auto& setup = m_scenario.setup;
+    springboard::DeviceLayout layout(platform::Device::current());
+    platform::PropertyList::Dictionary dict;
+    std::optional<platform::PropertyListCodec::Format> format;
+    if (setup.prefFile) {
+        std::string bytes = readHostFile(m_scenario.resolve(setup.prefFile->path));
+        if (setup.prefFile->format == scenario::PrefFormat::Raw) {
+            layout.writeFile(kPreferencePath, bytes);
+            return;
+        }
+        auto parsed = platform::PropertyListCodec::read(bytes);
+        if (parsed && parsed->asDictionary())
+            dict = *parsed->asDictionary();
+        format = setup.prefFile->format == scenario::PrefFormat::Xml ? platform::PropertyListCodec::Format::XML
+                                                                      : platform::PropertyListCodec::Format::Binary;
+    }
+    if (setup.prefs.empty() && !format)
+        return; // no file at all
+    for (const auto& p : setup.prefs)
+        dict[p.key] = toPropertyList(p.value);
+    if (!platform::PropertyListFile::write(kPreferencePath, platform::PropertyList(std::move(dict)),
+                                           format.value_or(platform::PropertyListCodec::Format::Binary)))
+        throw std::runtime_error("cannot write the preference file");
+}
+
+void ScenarioRunner::boot()
+{
+    const auto& setup = m_scenario.setup;
+    springboard::BootOptions options;
+    options.arguments = setup.executable ? std::vector<std::string>{*setup.executable} : std::vector<std::string>{};
+    options.kind = setup.process == scenario::ProcessKind::Application ? springboard::ProcessKind::Application
+                                                                       : springboard::ProcessKind::SpringBoard;
+    // SpringBoard's image is SpringBoard whatever its arguments say; the gate reads the arguments.
+    if (options.kind == springboard::ProcessKind::SpringBoard)
+        options.imageName = "SpringBoard";
+    if (setup.locked) options.startsLocked = *setup.locked;
+    if (setup.orientationLock) options.orientationLock = *setup.orientationLock;
+    for (const auto& icon : setup.icons) {
+        std::optional<std::string> picture;
+        if (icon.path) {
+            std::string devicePath = "/var/mobile/Library/Caches/Icons/" + icon.bundleId + ".png";
+            springboard::DeviceLayout(platform::Device::current()).copyFile(m_scenario.resolve(*icon.path), devicePath);
+            picture = devicePath;
+        }
+        options.icons.push_back({icon.bundleId, picture});
+    }
+    springboard::Host::boot(options);
+    for (const auto& error : springboard::Host::current()->state().loadErrors)
+        m_err << m_scenario.fileName << ":" << m_scenario.bootLine << ": " << error << "\n";
+}
+
+void ScenarioRunner::settle(double time)
+{
+    if (auto* h = springboard::Host::current())
+        h->runUntil(time);
+}
+
+void ScenarioRunner::fail(const scenario::Step& step, const std::string& message)
+{
+    ++m_failures;
+    m_err << m_scenario.fileName << ":" << step.line << ": " << message << "\n";
+}
+
+void ScenarioRunner::expect(const scenario::Step& step)
+{
+    std::string path(step.args.at(0).text().value_or(""));
+    std::string op(step.args.at(1).text().value_or("=="));
+    auto result = m_inspector.read(path);
+    if (!result.value) {
+        fail(step, "expect " + path + ": " + result.error);
+        return;
+    }
+    auto outcome = compareExpectation(*result.value, op, step.args.at(2), step.args.at(3).number());
+    if (!outcome.passed)
+        fail(step, "expect " + path + " " + outcome.expected + ": found " + outcome.found);
+}
+
+void ScenarioRunner::perform(const scenario::Step& step)
+{
+    if (m_options.trace)
+        m_out << "[" << step.time << "s] " << step.command << "\n";
+    if (step.command == "expect")
+        return expect(step);
+    if (step.command == "dump") {
+        m_out << m_inspector.dump(step.args.at(0).text().value_or("")).dump(2) << "\n";
+        return;
+    }
+    if (step.command == "echo") {
+        m_out << step.args.at(0).text().value_or("") << "\n";
+        return;
+    }
+    if (step.command == "snapshot")
+        return fail(step, "snapshot: this build draws no pictures yet");
+    if (step.command == "date") {
+        auto& device = platform::Device::current();
+        device.startDate = wallClockFor(step.args.at(0).as<scenario::DateTime>()) - device.clock().now();
+        return;
+    }
+    if (step.command == "pref-file") {
+        auto& device = platform::Device::current();
+        if (step.args.at(0).isNil()) {
+            if (auto p = device.resolve(kPreferencePath)) std::filesystem::remove(*p);
+            return;
+        }
+        springboard::DeviceLayout(device).writeFile(kPreferencePath,
+                                                    readHostFile(m_scenario.resolve(step.args.at(0).text().value_or(""))));
+        return;
+    }
+    StepContext context{m_scenario, step, [this](double t) { settle(t); }};
+    if (!performStepCommand(context))
+        fail(step, "the runner does not know the command \"" + step.command + "\"");
+}
+
+void ScenarioRunner::addRoots() { addInspectorRoots(m_inspector); }
+
+int ScenarioRunner::run()
+{
+    try {
+        prepareDevice();
+        boot();
+        addRoots();
+        settle(0);
+        for (const auto& step : m_scenario.steps) {
+            settle(step.time);
+            try {
+                perform(step);
+            } catch (const std::exception& e) {
+                fail(step, step.command + ": " + e.what());
+            }
+            settle(step.time);
+        }
+    } catch (const std::exception& e) {
+        ++m_failures;
+        m_err << m_scenario.fileName << ":" << m_scenario.bootLine << ": " << e.what() << "\n";
+    }
+    return m_failures ? 1 : 0;
+}
+
+} // namespace sim

@@ -1,0 +1,57 @@
+#pragma once
+// ScenarioRunner: plays one checked scenario. It makes a device (a fresh folder unless one is
+// given) with a virtual clock, lays the project's files into it, applies the setup, boots the
+// SpringBoard stand-in with the extension, and runs each step at its time: the run loop first
+// runs every event due until then (idle time is skipped), then the step acts, then events due
+// at that same instant run. A failed expectation is reported as "FILE:LINE: ..." with what was
+// expected and found, and the run goes on; run() answers 0 when every expectation held and 1
+// otherwise (also when the host or the extension threw).
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+
+#include <scenario/Scenario.h>
+
+#include "../inspect/Inspector.h"
+
+namespace sim {
+
+struct RunOptions {
+    std::optional<std::filesystem::path> deviceFolder; // kept afterwards; otherwise a temporary one
+    std::filesystem::path extensionLibrary;            // libDuskwell.so
+    std::filesystem::path assetsFolder;                // the source tree's assets/Duskwell
+    bool trace = false;                                // print a line per step
+};
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(const scenario::Scenario& scenario, RunOptions options, std::ostream& out, std::ostream& err);
+    ~ScenarioRunner();
+    int run();
+
+    const Inspector& inspector() const { return m_inspector; }
+
+private:
+    void prepareDevice();
+    void applySetupToDevice();
+    void writeInitialPreferences();
+    void boot();
+    void addRoots();
+    void perform(const scenario::Step& step);
+    void expect(const scenario::Step& step);
+    void settle(double time);
+    void fail(const scenario::Step& step, const std::string& message);
+    double wallClockFor(const scenario::DateTime& local) const;
+
+    const scenario::Scenario& m_scenario;
+    RunOptions m_options;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    Inspector m_inspector;
+    std::filesystem::path m_deviceFolder;
+    bool m_ownsFolder = false;
+    unsigned m_failures = 0;
+};
+
+} // namespace sim

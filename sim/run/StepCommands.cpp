@@ -1,0 +1,204 @@
+#include "StepCommands.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include <foundation/DarwinNotifyCenter.h>
+#include <foundation/Device.h>
+#include <foundation/PropertyListCodec.h>
+#include <foundation/PropertyListFile.h>
+#include <foundation/RunLoop.h>
+#include <springboard/Host.h>
+#include <uikit/TouchDispatcher.h>
+
+#include "PreferenceValues.h"
+
+namespace sim {
+
+namespace {
+
+using scenario::Arg;
+using Handler = void (*)(StepContext&);
+
+springboard::Host& host()
+{
+    auto* h = springboard::Host::current();
+    if (!h)
+        throw std::runtime_error("the host is not running");
+    return *h;
+}
+
+const Arg& arg(StepContext& c, size_t i) { return c.step.args.at(i); }
+double number(StepContext& c, size_t i) { return arg(c, i).number().value_or(0); }
+std::string text(StepContext& c, size_t i) { return std::string(arg(c, i).text().value_or("")); }
+std::optional<std::string> optionalText(StepContext& c, size_t i)
+{
+    if (arg(c, i).isNil())
+        return std::nullopt;
+    return text(c, i);
+}
+bool flag(StepContext& c, size_t i) { return arg(c, i).is<bool>() && arg(c, i).as<bool>(); }
+
+int batteryStateOf(std::string_view name)
+{
+    if (name == "unplugged") return 1;
+    if (name == "charging") return 2;
+    if (name == "full") return 3;
+    return 0;
+}
+
+void setBattery(int state, std::optional<double> level)
+{
+    float l = level ? static_cast<float>(*level) : platform::Device::current().batteryLevel;
+    host().setBattery(state, l);
+}
+
+void endTurn() { platform::RunLoop::main().endTurn(); }
+
+void tap(StepContext& c)
+{
+    CGPoint p{number(c, 0), number(c, 1)};
+    auto& touches = TouchDispatcher::current();
+    touches.down(p);
+    endTurn();
+    touches.up(p);
+    endTurn();
+}
+
+void touch(StepContext& c)
+{
+    CGPoint p{number(c, 1), number(c, 2)};
+    auto& touches = TouchDispatcher::current();
+    std::string phase = text(c, 0);
+    if (phase == "down") touches.down(p);
+    else if (phase == "move") touches.move(p);
+    else touches.up(p);
+    endTurn();
+}
+
+// Moves the finger in display-refresh steps, so recognisers see a drag as a finger makes it.
+void drag(StepContext& c)
+{
+    CGPoint start{number(c, 0), number(c, 1)};
+    double dx = number(c, 2), dy = number(c, 3), duration = number(c, 4);
+    std::string end = text(c, 5);
+    auto& touches = TouchDispatcher::current();
+    touches.down(start);
+    endTurn();
+    int steps = std::max(1, static_cast<int>(std::ceil(duration * 60)));
+    for (int k = 1; k <= steps; ++k) {
+        c.runUntil(c.step.time + duration * k / steps);
+        double f = static_cast<double>(k) / steps;
+        touches.move({start.x + dx * f, start.y + dy * f});
+        endTurn();
+    }
+    if (end == "release")
+        touches.up({start.x + dx, start.y + dy});
+    else if (end == "cancel")
+        touches.cancel();
+    endTurn();
+}
+
+void notify(StepContext& c)
+{
+    springboard::IncomingNotification spec;
+    spec.sectionIdentifier = text(c, 0);
+    spec.title = optionalText(c, 1);
+    spec.header = optionalText(c, 2);
+    spec.message = optionalText(c, 3);
+    if (auto ident = optionalText(c, 4)) spec.identifier = *ident;
+    spec.parentSectionIdentifier = optionalText(c, 5);
+    spec.hasActions = !flag(c, 6);
+    if (flag(c, 7)) spec.sectionIdentifier.reset();
+    spec.hasContent = !flag(c, 8);
+    host().insertNotification(spec);
+}
+
+void withdraw(StepContext& c)
+{
+    if (!host().withdrawNotification(text(c, 0)))
+        throw std::runtime_error("no pending notification has the identifier \"" + text(c, 0) + "\"");
+}
+
+void writePreference(StepContext& c)
+{
+    if (!platform::PropertyListFile::setValue(kPreferencePath, text(c, 0), toPropertyList(arg(c, 1))))
+        throw std::runtime_error("the preference file could not be written");
+}
+
+void removePreference(StepContext& c)
+{
+    auto file = platform::PropertyListFile::read(kPreferencePath);
+    platform::PropertyList::Dictionary dict;
+    if (file && file->asDictionary())
+        dict = *file->asDictionary();
+    dict.erase(text(c, 0));
+    if (!platform::PropertyListFile::write(kPreferencePath, platform::PropertyList(std::move(dict))))
+        throw std::runtime_error("the preference file could not be written");
+}
+
+void postDarwin(const std::string& name)
+{
+    CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), name.c_str(), nullptr, nullptr, true);
+}
+
+const std::map<std::string, Handler, std::less<>>& handlers()
+{
+    static const std::map<std::string, Handler, std::less<>> table{
+        {"plug", [](StepContext&) { setBattery(2, std::nullopt); }},
+        {"unplug", [](StepContext&) { setBattery(1, std::nullopt); }},
+        {"full", [](StepContext&) { setBattery(3, std::nullopt); }},
+        {"battery", [](StepContext& c) { setBattery(batteryStateOf(text(c, 0)), arg(c, 1).number()); }},
+        {"level", [](StepContext& c) { setBattery(platform::Device::current().batteryState, number(c, 0)); }},
+        {"sleep", [](StepContext& c) {
+             if (arg(c, 0).isNil()) host().requestSleep();
+             else host().requestSleep(static_cast<long>(number(c, 0)));
+         }},
+        {"lock-button", [](StepContext&) { host().pressLock(); }},
+        {"home-button", [](StepContext&) { host().pressHome(); }},
+        {"alert", [](StepContext& c) { host().showAlert(optionalText(c, 0).value_or("Alert")); }},
+        {"window-level", [](StepContext& c) { host().requestWindowLevel(number(c, 0)); }},
+        {"post", [](StepContext& c) { postDarwin(text(c, 0)); }},
+        {"respring", [](StepContext&) { host().requestRelaunch(); }},
+        {"layout", [](StepContext&) { host().layout(); }},
+        {"unlock", [](StepContext&) { host().unlock(); }},
+        {"lock", [](StepContext&) { host().lock(); }},
+        {"orientation-lock", [](StepContext& c) { host().setOrientationLock(flag(c, 0)); }},
+        {"orientation-override", [](StepContext& c) { host().overrideOrientation(flag(c, 0), optionalText(c, 1)); }},
+        {"list-content", [](StepContext& c) { host().setListHasContent(flag(c, 0)); }},
+        {"keypad", [](StepContext&) { host().showKeypad(); }},
+        {"tap", &tap},
+        {"touch", &touch},
+        {"drag", &drag},
+        {"notify", &notify},
+        {"withdraw", &withdraw},
+        {"pref", &writePreference},
+        {"pref-remove", &removePreference},
+        // The pane's controls store exactly what a pref line stores; its link posts the restart.
+        {"settings set", &writePreference},
+        {"settings respring", [](StepContext&) { postDarwin("com.emberfinch.duskwell/respring"); }},
+        {"timezone", [](StepContext& c) { platform::Device::current().timeZone = text(c, 0); }},
+        {"locale", [](StepContext& c) { platform::Device::current().locale = text(c, 0); }},
+        {"system-version", [](StepContext& c) { platform::Device::current().systemVersion = text(c, 0); }},
+        {"wait", [](StepContext&) {}},
+        {"run-until", [](StepContext&) {}},
+    };
+    return table;
+}
+
+} // namespace
+
+bool performStepCommand(StepContext& context)
+{
+    auto& table = handlers();
+    auto it = table.find(context.step.command);
+    if (it == table.end())
+        return false;
+    it->second(context);
+    return true;
+}
+
+} // namespace sim

@@ -1,0 +1,12 @@
+# Runs a malformed scenario and checks that it is refused with exit 2 and the expected message.
+execute_process(COMMAND ${DUSKWELL} run ${FILE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "expected exit 2, got ${rc}\nstdout: ${out}\nstderr: ${err}")
+endif()
+string(FIND "${err}" "${MESSAGE}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "expected the message\n  ${MESSAGE}\ngot\n  ${err}")
+endif()
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "a refused scenario must not run; it printed: ${out}")
+endif()
