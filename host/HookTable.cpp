@@ -4,6 +4,10 @@
 
 #include "CaptureHooks.h"
 #include "HostCaptures.h"
+#include "LockScreenHooks.h"
+#include "NotificationFeedHooks.h"
+#include "SleepButtonHooks.h"
+#include "StatusBarWindowHooks.h"
 
 namespace duskwell {
 
@@ -26,12 +30,40 @@ void addClassMethod(Class cls, Id (*imp)(id, SEL))
     class_addMethod(object_getClass(cls), sel_registerName("sharedInstance"), reinterpret_cast<IMP>(imp), rt::typesOf<Id>());
 }
 
-const std::array<HookRow, 3> kRows{{
+const std::array<HookRow, 17> kRows{{
+    {"G1", "SBMainScreenAlertWindowViewController", "viewWillAppear:", true, &hook<&alertViewWillAppear, &g_alertViewWillAppear>,
+     slotOf<&g_alertViewWillAppear>()},
+    {"G2", "SBMainScreenAlertWindowViewController", "initWithScreen:", true, &hook<&alertInitWithScreen, &g_alertInitWithScreen>,
+     slotOf<&g_alertInitWithScreen>()},
+    {"G3", "UIStatusBarWindow", "layoutSubviews", true, &hook<&statusBarLayoutSubviews, &g_statusBarLayoutSubviews>,
+     slotOf<&g_statusBarLayoutSubviews>()},
+    {"G4", "UIStatusBarWindow", "setWindowLevel:", true, &hook<&statusBarSetWindowLevel, &g_statusBarSetWindowLevel>,
+     slotOf<&g_statusBarSetWindowLevel>()},
+    {"G5", "SBScreenWakeAnimationController", "sleepForSource:completion:", true, &hook<&sleepForSource, &g_sleepForSource>,
+     slotOf<&g_sleepForSource>()},
+    {"G6", "SBLockHardwareButtonActions", "performSinglePressAction", true, &hook<&lockButtonSinglePress, &g_lockButtonSinglePress>,
+     slotOf<&g_lockButtonSinglePress>()},
+    {"G7", "SBHomeHardwareButtonActions", "performSinglePressUpActions", true, &hook<&homeButtonSinglePressUp, &g_homeButtonSinglePressUp>,
+     slotOf<&g_homeButtonSinglePressUp>()},
+    {"G8", "SBDashBoardCombinedListViewController", "_setListHasContent:", true, &hook<&setListHasContent, &g_setListHasContent>,
+     slotOf<&g_setListHasContent>()},
     {"G9", "NCNotificationCombinedListViewController", "init", true, &hook<&listControllerInit, &g_listControllerInit>,
      slotOf<&g_listControllerInit>()},
     {"G10", "SBDashBoardViewController", "viewWillAppear:", true, &hook<&lockScreenViewWillAppear, &g_lockScreenViewWillAppear>,
      slotOf<&g_lockScreenViewWillAppear>()},
     {"G11", "FBSystemGestureView", "setFrame:", true, &hook<&gestureViewSetFrame, &g_gestureViewSetFrame>, slotOf<&g_gestureViewSetFrame>()},
+    {"U1", "SBOrientationLockManager", "isEffectivelyLocked", false, &hook<&isEffectivelyLocked, &g_isEffectivelyLocked>,
+     slotOf<&g_isEffectivelyLocked>()},
+    {"U2", "SBOrientationLockManager", "setLockOverrideEnabled:forReason:", false, &hook<&setLockOverrideEnabled, &g_setLockOverrideEnabled>,
+     slotOf<&g_setLockOverrideEnabled>()},
+    {"U3", "SBDashBoardViewController", "_transitionChargingViewToVisible:showBattery:animated:", false,
+     &hook<&transitionChargingView, &g_transitionChargingView>, slotOf<&g_transitionChargingView>()},
+    {"U4", "NCNotificationPriorityList", "insertNotificationRequest:", false, &hook<&insertNotificationRequest, &g_insertNotificationRequest>,
+     slotOf<&g_insertNotificationRequest>()},
+    {"U5", "NCNotificationPriorityList", "removeNotificationRequest:", false, &hook<&removeNotificationRequest, &g_removeNotificationRequest>,
+     slotOf<&g_removeNotificationRequest>()},
+    {"U6", "SBPasscodeNumberPadButton", "layoutSubviews", false, &hook<&keypadButtonLayoutSubviews, &g_keypadButtonLayoutSubviews>,
+     slotOf<&g_keypadButtonLayoutSubviews>()},
 }};
 
 // The class-level sharedInstance added right after each capture row.
@@ -57,6 +89,8 @@ void installRows(bool gated)
             lastName = row.className;
         }
         row.install(cls, sel_registerName(row.selector));
+        if (std::string_view(row.row) == "G4")
+            addAlwaysOnDisplayProperty(cls);
         if (auto added = addedAfter(row))
             addClassMethod(cls, added);
     }

@@ -6,9 +6,9 @@
 // that would not read back: nesting or size past PropertyListLimits, a NUL inside a string or
 // a key, a date outside the years the library keeps (about 1933 to 2068).
 //
-// Values read as they were stored, with two exceptions the encodings force: an integer above
-// the signed 64-bit range is refused, and a date keeps whole seconds (fractions are cut
-// toward zero).
+// Values read as they were stored, with the exceptions the encodings and the library force:
+// an integer above the signed 64-bit range is refused, a date keeps whole seconds (fractions
+// are cut toward zero), and XML writes a negative zero as plain zero.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -100,8 +100,6 @@ void trimBreaks(std::string& s)
             s.pop_back();
         else if (s.ends_with("\u2028") || s.ends_with("\u2029"))
             s.resize(s.size() - 3);
-        else if (s.ends_with("\u0085"))
-            s.resize(s.size() - 2);
         else
             return;
     }

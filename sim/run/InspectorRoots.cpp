@@ -181,6 +181,13 @@ void addInspectorRoots(Inspector& in)
     in.addRoot("lockScreen", [] { return host() ? object(host()->state().lockScreen) : InspectValue(); });
     in.addRoot("listController", [] { return host() ? object(host()->state().listController) : InspectValue(); });
     in.addRoot("priorityList", [] { return host() ? object(host()->state().priorityList) : InspectValue(); });
+    in.addRoot("keypad", [] {
+        InspectList buttons;
+        if (host())
+            for (auto& b : host()->state().keypadButtons)
+                buttons.emplace_back(Id(b.get()));
+        return InspectValue(buttons);
+    });
     in.addRoot("gestureView", [] { return host() ? object(host()->state().gestureView) : InspectValue(); });
 
     in.describeClass("UIWindow", {"class", "windowLevel", "hidden", "frame", "alpha", "subviews"});

@@ -170,6 +170,7 @@ const std::map<std::string, Handler, std::less<>>& handlers()
         {"orientation-override", [](StepContext& c) { host().overrideOrientation(flag(c, 0), optionalText(c, 1)); }},
         {"list-content", [](StepContext& c) { host().setListHasContent(flag(c, 0)); }},
         {"keypad", [](StepContext&) { host().showKeypad(); }},
+        {"rotate", [](StepContext&) { host().queryOrientationLock(); }},
         {"tap", &tap},
         {"touch", &touch},
         {"drag", &drag},

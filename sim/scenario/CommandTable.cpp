@@ -270,6 +270,7 @@ std::vector<Command> makeTable()
         {"orientation-override", InSteps, {toggle("on", "off"), opt("REASON", K::Text)}, "the host overrides the orientation"},
         {"list-content", InSteps, {toggle("yes", "no")}, "whether the lock screen lists content"},
         {"keypad", InSteps, {}, "the passcode keypad appears"},
+        {"rotate", InSteps, {}, "the host asks whether the orientation is locked, as it does before rotating"},
 
         // Touches, in screen points.
         {"tap", InSteps, {req("X", K::Number), req("Y", K::Number)}, "touch down and up at a point"},

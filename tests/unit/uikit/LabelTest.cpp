@@ -167,12 +167,14 @@ TEST_F(Label, LineLimitAndTailTruncation)
 
 TEST_F(Label, SingleLineOfSeveralParagraphsShowsTheFirstWithAMark)
 {
-    auto l = label("first\nsecond");
-    l->setFrame(CGRectMake(0, 0, 300, 30));
-    TextLayout layout = l->layoutForBounds();
-    EXPECT_EQ(layout.lineCount(), 1);
-    EXPECT_EQ(layout.shownText(), "first\u2026");
-    EXPECT_LT(l->sizeThatFits({}).width, label("first second")->sizeThatFits({}).width);
+    for (const char* text : {"first\nsecond", "first\r\nsecond", "first\u2029second"}) {
+        auto l = label(text);
+        l->setFrame(CGRectMake(0, 0, 300, 30));
+        TextLayout layout = l->layoutForBounds();
+        EXPECT_EQ(layout.lineCount(), 1);
+        EXPECT_EQ(layout.shownText(), "first\u2026");
+        EXPECT_LT(l->sizeThatFits({}).width, label("first second")->sizeThatFits({}).width);
+    }
 }
 
 TEST_F(Label, BoundsShowWholeLinesOnly)
