@@ -1,7 +1,13 @@
 #include "Device.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -30,10 +36,13 @@ Device::Device(std::filesystem::path root, std::unique_ptr<Clock> clock) : m_roo
     auto canonical = std::filesystem::weakly_canonical(m_root, ec);
     if (!ec)
         m_root = canonical;
+    m_rootFd = ::open(m_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 Device::~Device()
 {
+    if (m_rootFd >= 0)
+        ::close(m_rootFd);
     if (m_ownsRoot) {
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
@@ -64,6 +73,29 @@ std::optional<std::filesystem::path> Device::resolve(const std::string& devicePa
     if (r.empty() ? real != m_root : *r.begin() == "..")
         return std::nullopt;
     return real;
+}
+
+int Device::openBeneathRoot(const std::string& devicePath, int flags) const
+{
+    const std::string relative = std::filesystem::path(devicePath).relative_path().string();
+    const char* beneath = relative.empty() ? "." : relative.c_str();
+    if (m_rootFd >= 0) {
+        struct open_how how {};
+        how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        for (;;) {
+            long fd = ::syscall(SYS_openat2, m_rootFd, beneath, &how, sizeof how);
+            if (fd >= 0)
+                return static_cast<int>(fd);
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            if (errno != ENOSYS)
+                return -1;
+            break; // an older kernel: resolve in user space instead
+        }
+    }
+    auto path = resolve(devicePath);
+    return path ? ::open(path->c_str(), flags | O_CLOEXEC | O_NOFOLLOW) : -1;
 }
 
 } // namespace platform

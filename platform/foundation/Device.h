@@ -31,6 +31,9 @@ public:
     // A device path as a host path inside the root, or nothing when it would leave the root
     // (through "..", or a symbolic link that points outside).
     std::optional<std::filesystem::path> resolve(const std::string& devicePath) const;
+    // Opens a device path for reading, resolved by the kernel beneath the root so that no
+    // "..", absolute link or link swapped in meanwhile can leave it. -1 when it cannot.
+    int openBeneathRoot(const std::string& devicePath, int flags) const;
 
     Clock& clock() const { return *m_clock; }
 
@@ -48,6 +51,7 @@ private:
     std::filesystem::path m_root;
     std::unique_ptr<Clock> m_clock;
     bool m_ownsRoot = false;
+    int m_rootFd = -1;
     friend struct DeviceDefault;
 };
 

@@ -36,11 +36,8 @@ private:
 
 std::optional<std::string> PropertyListFile::readBytes(const std::string& devicePath)
 {
-    const auto path = Device::current().resolve(devicePath);
-    if (!path)
-        return std::nullopt;
-    // No following a link swapped in after resolving, and no waiting on a FIFO.
-    FileDescriptor fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    // Resolved beneath the device root by the kernel; no waiting on a FIFO.
+    FileDescriptor fd(Device::current().openBeneathRoot(devicePath, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
         static_cast<std::uintmax_t>(st.st_size) > PropertyListLimits::maxBytes)

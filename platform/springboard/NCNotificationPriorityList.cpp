@@ -1,5 +1,8 @@
 #include "NCNotificationPriorityList.h"
 
+#include <foundation/Device.h>
+#include <foundation/NSString.h>
+
 #include <algorithm>
 
 void NCNotificationPriorityList::insertNotificationRequest(id request)
@@ -42,6 +45,8 @@ Class NCNotificationPriorityList::class_()
         b.member<&NCNotificationPriorityList::insertNotificationRequest>("insertNotificationRequest:");
         b.member<&NCNotificationPriorityList::removeNotificationRequest>("removeNotificationRequest:");
         b.member<&NCNotificationPriorityList::requests>("requests");
-        b.member<&NCNotificationPriorityList::allNotificationRequests>("allNotificationRequests");
+        // Hosts before 12.0 have no flat list of every request; asking one for it fails.
+        if (compareStrings(platform::Device::current().systemVersion, "12.0", NSNumericSearch) != NSOrderedAscending)
+            b.member<&NCNotificationPriorityList::allNotificationRequests>("allNotificationRequests");
     });
 }

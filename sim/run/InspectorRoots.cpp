@@ -1,5 +1,7 @@
 #include "InspectorRoots.h"
 
+#include "PostRecorder.h"
+
 #include <foundation/DarwinNotifyCenter.h>
 #include <foundation/Device.h>
 #include <foundation/Process.h>
@@ -177,6 +179,12 @@ void addInspectorRoots(Inspector& in)
     in.addRoot("controller", [] { return InspectValue(rt::send<Id>(objc_getClass("DuskwellSystemController"), DW_SEL("sharedInstance"))); });
     in.addRoot("windows", &windowsList);
     in.addRoot("darwin", &darwinRecord);
+    in.addRoot("posted", [] {
+        InspectList posts;
+        for (auto& p : PostRecorder::shared().posts())
+            posts.emplace_back(InspectRecord{{"name", p.name}, {"time", p.time}});
+        return InspectValue(posts);
+    });
     in.addRoot("statusBar", [] { return host() ? object(host()->state().statusBarWindow) : InspectValue(); });
     in.addRoot("lockScreen", [] { return host() ? object(host()->state().lockScreen) : InspectValue(); });
     in.addRoot("listController", [] { return host() ? object(host()->state().listController) : InspectValue(); });

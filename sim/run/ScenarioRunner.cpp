@@ -16,6 +16,7 @@
 
 #include "Expectation.h"
 #include "InspectorRoots.h"
+#include "PostRecorder.h"
 #include "PreferenceValues.h"
 #include "StepCommands.h"
 
@@ -176,8 +177,11 @@ void ScenarioRunner::boot()
 
 void ScenarioRunner::settle(double time)
 {
-    if (auto* h = springboard::Host::current())
+    if (auto* h = springboard::Host::current()) {
+        PostRecorder::shared().attach();
         h->runUntil(time);
+        PostRecorder::shared().attach();
+    }
 }
 
 void ScenarioRunner::fail(const scenario::Step& step, const std::string& message)
@@ -240,6 +244,7 @@ void ScenarioRunner::addRoots() { addInspectorRoots(m_inspector); }
 
 int ScenarioRunner::run()
 {
+    PostRecorder::shared().reset();
     try {
         prepareDevice();
         boot();
