@@ -1,6 +1,38 @@
 #include "NSTimer.h"
 
 #include <runtime/MessageSend.h>
+#include <runtime/Weak.h>
+
+#include "Process.h"
+
+namespace {
+
+// The process's scheduled timers. A timer holds its target until it is done; a process that
+// ends with timers pending invalidates them, so a target that holds its own timer is freed.
+struct ScheduledTimers {
+    std::vector<rt::Weak<NSTimer>> timers;
+    unsigned process = 0;
+};
+
+void track(NSTimer* timer)
+{
+    static ScheduledTimers scheduled;
+    auto& process = platform::Process::current();
+    if (scheduled.process != process.serial()) {
+        scheduled = {{}, process.serial()};
+        process.addTeardown([] {
+            auto timers = std::move(scheduled.timers);
+            scheduled.timers.clear();
+            for (auto& t : timers)
+                if (auto strong = t.strong())
+                    strong->invalidate();
+        });
+    }
+    std::erase_if(scheduled.timers, [](auto& t) { return !t.get() || !t->isValid(); });
+    scheduled.timers.emplace_back(timer);
+}
+
+} // namespace
 
 Class NSTimer::class_()
 {
@@ -31,6 +63,7 @@ rt::Ref<NSTimer> NSTimer::scheduledTimer(double interval, bool repeats, std::fun
     t->m_action = std::move(action);
     t->m_valid = true;
     t->arm();
+    track(t.get());
     return t;
 }
 
