@@ -65,11 +65,12 @@ int main(int argc, char** argv)
 
     std::vector<std::string> files;
     std::string device;
-    bool trace = false;
+    bool quiet = false, json = false;
     auto* run = app.add_subcommand("run", "play scenario files (exit 0: every expectation held, 1: one failed, 2: a file is malformed)");
     run->add_option("files", files, "scenario files")->required()->check(CLI::ExistingFile);
     run->add_option("--device", device, "device folder to use and keep (default: a fresh temporary one)");
-    run->add_flag("--trace", trace, "print each step as it runs");
+    run->add_flag("--quiet", quiet, "print only failures, not the trace of the run");
+    run->add_flag("--json", json, "print the trace as JSON lines");
 
     auto* commands = app.add_subcommand("commands", "list the scenario language's commands");
 
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
     sim::RunOptions options;
     if (!device.empty())
         options.deviceFolder = device;
-    options.trace = trace;
+    options.trace = quiet ? sim::TraceFormat::None : json ? sim::TraceFormat::Json : sim::TraceFormat::Text;
     options.extensionLibrary = besideExecutable("../lib/libDuskwell.so", DUSKWELL_EXTENSION_PATH);
     options.assetsFolder = DUSKWELL_ASSETS_DIR;
     return runScenarios(files, options);

@@ -1,6 +1,7 @@
 #include "DarwinNotifyCenter.h"
 
 #include "Process.h"
+#include "Trace.h"
 
 namespace platform {
 
@@ -28,6 +29,7 @@ void DarwinNotifyCenter::removeObserver(const void* observer, const std::string&
 
 void DarwinNotifyCenter::post(const std::string& name)
 {
+    Trace::lazy("darwin", [&] { return "posted " + name; });
     m_posted.push_back(name);
     deliver(name);
     if (transport())

@@ -1,9 +1,12 @@
 #include "NSTimer.h"
 
+#include <cstdio>
+
 #include <runtime/MessageSend.h>
 #include <runtime/Weak.h>
 
 #include "Process.h"
+#include "Trace.h"
 
 namespace {
 
@@ -64,6 +67,11 @@ rt::Ref<NSTimer> NSTimer::scheduledTimer(double interval, bool repeats, std::fun
     t->m_valid = true;
     t->arm();
     track(t.get());
+    platform::Trace::lazy("timer", [&] {
+        char text[80];
+        std::snprintf(text, sizeof text, "scheduled %s%g s timer", repeats ? "a repeating " : "a ", t->m_interval);
+        return std::string(text);
+    });
     return t;
 }
 
@@ -78,6 +86,7 @@ void NSTimer::arm()
         if (!self->m_valid)
             return;
         ++self->m_fired;
+        platform::Trace::emit("timer", "fired");
         if (!self->m_repeats)
             self->m_valid = false;
         auto action = self->m_repeats ? self->m_action : std::move(self->m_action);
@@ -92,6 +101,7 @@ void NSTimer::invalidate()
 {
     if (!m_valid)
         return;
+    platform::Trace::emit("timer", "invalidated");
     m_valid = false;
     auto action = std::move(m_action); // the target goes once the timer is done with it
     m_action = nullptr;

@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include <foundation/Trace.h>
+
 #include <foundation/Device.h>
 #include <foundation/NSNotificationCenter.h>
 #include <foundation/NSString.h>
@@ -98,6 +100,7 @@ bool Host::performPendingRelaunch()
     const unsigned relaunches = m_state.relaunches + 1;
     stop();
     start(relaunches, pending);
+    platform::Trace::lazy("host", [&] { return "SpringBoard relaunched (" + std::to_string(relaunches) + ")"; });
     return true;
 }
 
@@ -152,10 +155,23 @@ void Host::turn(F&& event)
     platform::RunLoop::main().endTurn();
 }
 
+namespace {
+const char* batteryStateName(int state)
+{
+    switch (state) {
+    case 1: return "unplugged";
+    case 2: return "charging";
+    case 3: return "full";
+    default: return "battery state unknown";
+    }
+}
+} // namespace
+
 // Events.
 
 void Host::setBattery(int batteryState, float level)
 {
+    platform::Trace::lazy("host", [&] { return std::string(batteryStateName(batteryState) + std::string(", level ") + std::to_string(static_cast<int>(level * 100 + 0.5f)) + "%"); });
     turn([&] {
         auto& device = platform::Device::current();
         const bool connecting = onExternalPower(batteryState) && !onExternalPower(device.batteryState);
@@ -182,21 +198,29 @@ void Host::setBattery(int batteryState, float level)
 
 void Host::requestSleep(long source)
 {
+    const unsigned sleepsBefore = m_state.hostSleeps;
     turn([&] { sendSleepRequest(source); });
+    platform::Trace::lazy("host", [&] {
+        return std::string("sleep request (source ") + std::to_string(source) + "): " +
+               (m_state.hostSleeps > sleepsBefore ? "the host put the display to sleep" : "not run by the host; the display stays on");
+    });
 }
 
 void Host::pressLock()
 {
+    platform::Trace::lazy("host", [&] { return std::string("lock button pressed"); });
     turn([&] { rt::send<void>(m_world->lockButton.get(), DW_SEL("performSinglePressAction")); });
 }
 
 void Host::pressHome()
 {
+    platform::Trace::lazy("host", [&] { return std::string("home button pressed"); });
     turn([&] { rt::send<void>(m_world->homeButton.get(), DW_SEL("performSinglePressUpActions")); });
 }
 
 void Host::showAlert(const std::string& title)
 {
+    platform::Trace::lazy("host", [&] { return std::string("alert \"" + title + "\""); });
     turn([&] {
         if (!isSpringBoard())
             return;
@@ -220,6 +244,7 @@ void Host::dismissAlert()
 
 void Host::requestWindowLevel(double level)
 {
+    platform::Trace::lazy("host", [&] { return std::string("status bar asked for level " + std::to_string(static_cast<long>(level))); });
     turn([&] {
         m_state.windowLevelRequests.push_back(level);
         rt::send<void>(m_world->statusBarWindow.get(), DW_SEL("setWindowLevel:"), level);
@@ -239,6 +264,10 @@ std::string Host::insertNotification(const IncomingNotification& notification)
     IncomingNotification made = notification;
     if (made.identifier.empty())
         made.identifier = "notification-" + std::to_string(++m_nextNotification);
+    platform::Trace::lazy("host", [&] {
+        return "notification \"" + made.identifier + "\" from " + made.sectionIdentifier.value_or("no application") + ": " +
+               made.title.value_or("(no title)");
+    });
     turn([&] {
         if (!isSpringBoard())
             return;
@@ -253,6 +282,7 @@ std::string Host::insertNotification(const IncomingNotification& notification)
 
 bool Host::withdrawNotification(const std::string& identifier)
 {
+    platform::Trace::lazy("host", [&] { return "notification \"" + identifier + "\" withdrawn"; });
     bool found = false;
     turn([&] {
         auto* list = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr;
@@ -266,6 +296,7 @@ bool Host::withdrawNotification(const std::string& identifier)
 
 void Host::unlock()
 {
+    platform::Trace::lazy("host", [&] { return std::string("device unlocked"); });
     turn([&] {
         if (!isSpringBoard())
             return;
@@ -277,6 +308,7 @@ void Host::unlock()
 
 void Host::lock()
 {
+    platform::Trace::lazy("host", [&] { return std::string("device locked"); });
     turn([&] {
         auto* app = dynamic_cast<SpringBoard*>(m_world->application.get());
         Id authentication = rt::send<Id>(app, DW_SEL("authenticationController"));
@@ -323,6 +355,7 @@ void Host::setListHasContent(bool hasContent)
 
 void Host::showKeypad()
 {
+    platform::Trace::lazy("host", [&] { return std::string("passcode keypad shown"); });
     turn([&] { showPasscodeKeypad(); });
 }
 
@@ -429,6 +462,7 @@ void Host::removeRequest(SBNotificationRequest* request)
 
 void Host::noteRelaunchRequested()
 {
+    platform::Trace::emit("host", "SpringBoard asked to relaunch");
     ++m_state.relaunchRequests;
     m_state.relaunchPending = true;
 }

@@ -1,6 +1,7 @@
 #include "SBNotificationActionRunner.h"
 
 #include <foundation/RunLoop.h>
+#include <foundation/Trace.h>
 
 #include "Host.h"
 #include "NCNotificationAction.h"
@@ -20,6 +21,11 @@ void SBNotificationActionRunner::executeAction(id action, id origin, id paramete
             origin ? class_getName(object_getClass(origin)) : "nil",
             parameters != nullptr,
             platform::RunLoop::main().now(),
+        });
+        platform::Trace::lazy("host", [&] {
+            return std::string("performed the ") + performed->kindName() + " action of " +
+                   (request ? "\"" + request->identifier() + "\"" : std::string("a gone notification")) + " from " +
+                   host->record().performedActions.back().originClass;
         });
         if (performed->kind() == NCNotificationAction::Kind::Default)
             host->openApplication(request ? request->applicationIdentifier() : std::string());

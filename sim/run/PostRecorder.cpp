@@ -2,6 +2,7 @@
 
 #include <foundation/NSNotificationCenter.h>
 #include <foundation/Process.h>
+#include <foundation/Trace.h>
 
 namespace sim {
 
@@ -19,6 +20,7 @@ void PostRecorder::attach()
     m_process = process.serial();
     m_token = NSNotificationCenter::defaultCenter()->addObserverForName("", nullptr, [this](NSNotification* n) {
         m_posts.push_back({n->name(), platform::RunLoop::main().now()});
+        platform::Trace::lazy("notification", [&] { return "posted " + n->name(); });
     });
     process.addTeardown([this] { m_token = nullptr; });
 }

@@ -1,5 +1,6 @@
 #include "ScenarioRunner.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <foundation/NSTimeZone.h>
 #include <foundation/PropertyListCodec.h>
 #include <foundation/PropertyListFile.h>
+#include <foundation/Trace.h>
 #include <springboard/DeviceLayout.h>
 #include <springboard/Host.h>
 
@@ -53,6 +55,7 @@ ScenarioRunner::ScenarioRunner(const scenario::Scenario& s, RunOptions options, 
 
 ScenarioRunner::~ScenarioRunner()
 {
+    platform::Trace::setSink(nullptr);
     springboard::Host::end();
     platform::Device::setCurrent(nullptr);
     if (m_ownsFolder) {
@@ -187,6 +190,7 @@ void ScenarioRunner::settle(double time)
 void ScenarioRunner::fail(const scenario::Step& step, const std::string& message)
 {
     ++m_failures;
+    platform::Trace::lazy("failed", [&] { return "line " + std::to_string(step.line) + ": " + message; });
     m_err << m_scenario.fileName << ":" << step.line << ": " << message << "\n";
 }
 
@@ -206,8 +210,8 @@ void ScenarioRunner::expect(const scenario::Step& step)
 
 void ScenarioRunner::perform(const scenario::Step& step)
 {
-    if (m_options.trace)
-        m_out << "[" << step.time << "s] " << step.command << "\n";
+    if (step.command != "expect" && step.command != "echo")
+        platform::Trace::lazy("step", [&] { return "line " + std::to_string(step.line) + ": " + step.command; });
     if (step.command == "expect")
         return expect(step);
     if (step.command == "dump") {
@@ -215,7 +219,10 @@ void ScenarioRunner::perform(const scenario::Step& step)
         return;
     }
     if (step.command == "echo") {
-        m_out << step.args.at(0).text().value_or("") << "\n";
+        if (platform::Trace::enabled())
+            platform::Trace::emit("echo", step.args.at(0).text().value_or(""));
+        else
+            m_out << step.args.at(0).text().value_or("") << "\n";
         return;
     }
     if (step.command == "snapshot")
@@ -245,6 +252,16 @@ void ScenarioRunner::addRoots() { addInspectorRoots(m_inspector); }
 int ScenarioRunner::run()
 {
     PostRecorder::shared().reset();
+    if (m_options.trace == TraceFormat::Text)
+        platform::Trace::setSink([this](double time, std::string_view category, std::string_view message) {
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%10.3f", time);
+            m_out << stamp << "  " << category << std::string(category.size() < 12 ? 13 - category.size() : 1, ' ') << message << "\n";
+        });
+    else if (m_options.trace == TraceFormat::Json)
+        platform::Trace::setSink([this](double time, std::string_view category, std::string_view message) {
+            m_out << nlohmann::json{{"time", time}, {"category", category}, {"message", message}}.dump() << "\n";
+        });
     try {
         prepareDevice();
         boot();

@@ -17,11 +17,13 @@
 
 namespace sim {
 
+enum class TraceFormat { None, Text, Json };
+
 struct RunOptions {
     std::optional<std::filesystem::path> deviceFolder; // kept afterwards; otherwise a temporary one
     std::filesystem::path extensionLibrary;            // libDuskwell.so
     std::filesystem::path assetsFolder;                // the source tree's assets/Duskwell
-    bool trace = false;                                // print a line per step
+    TraceFormat trace = TraceFormat::Text;             // a line per step, host event and effect
 };
 
 class ScenarioRunner {
