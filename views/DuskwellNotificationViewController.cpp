@@ -28,7 +28,7 @@ constexpr double kCompleteThreshold = 0.3;
 // The continuous transition stops short of the quick reply; only finish reaches it.
 constexpr double kLastProgress = 0.99;
 
-constexpr long kIconFormat = 2; // the home screen's icon size
+constexpr int kIconFormat = 2; // the home screen's icon size
 
 // A value cut towards zero to a 32-bit integer, as the icon's frame is during a drag. Values
 // beyond the range stop at its ends rather than wrap.
@@ -207,7 +207,7 @@ void DuskwellNotificationViewController::presentNotificationWithApp(NSString* ap
     Id icons = rt::send<Id>(objc_getClass("SBIconController"), DW_SEL("sharedInstance"));
     Id model = rt::send<Id>(icons.get(), DW_SEL("model"));
     Id icon = rt::send<Id>(model.get(), DW_SEL("expectedIconForDisplayIdentifier:"), static_cast<id>(app));
-    Id picture = rt::send<Id>(icon.get(), DW_SEL("generateIconImage:"), static_cast<int>(kIconFormat));
+    Id picture = rt::send<Id>(icon.get(), DW_SEL("generateIconImage:"), kIconFormat);
     setImage(dynamic_cast<UIImage*>(picture.get()));
 
     setAlphas(0, 1);

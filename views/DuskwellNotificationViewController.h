@@ -17,7 +17,8 @@
 //
 // `quickLook` tells that the icon's frame belongs to the transitions rather than to layout:
 // a presentation clears it, any transition sets it, and layout leaves the icon alone while it
-// is set. Each quick look keeps its own, so a drag on one never changes another's layout.
+// is set. Each quick look keeps its own: with a quick look in each of two status-bar windows,
+// a drag on one never changes how the other lays out its icon.
 //
 // The buttons perform the notification's actions through their runners with this controller
 // as origin: "Open Application" then wakes the nightstand; "Dismiss" hides the quick look at
