@@ -104,17 +104,17 @@ void drag(StepContext& c)
 
 void notify(StepContext& c)
 {
-    springboard::IncomingNotification spec;
-    spec.sectionIdentifier = text(c, 0);
-    spec.title = optionalText(c, 1);
-    spec.header = optionalText(c, 2);
-    spec.message = optionalText(c, 3);
-    if (auto ident = optionalText(c, 4)) spec.identifier = *ident;
-    spec.parentSectionIdentifier = optionalText(c, 5);
-    spec.hasActions = !flag(c, 6);
-    if (flag(c, 7)) spec.sectionIdentifier.reset();
-    spec.hasContent = !flag(c, 8);
-    host().insertNotification(spec);
+    springboard::IncomingNotification incoming;
+    incoming.sectionIdentifier = text(c, 0);
+    incoming.title = optionalText(c, 1);
+    incoming.header = optionalText(c, 2);
+    incoming.message = optionalText(c, 3);
+    if (auto ident = optionalText(c, 4)) incoming.identifier = *ident;
+    incoming.parentSectionIdentifier = optionalText(c, 5);
+    incoming.hasActions = !flag(c, 6);
+    if (flag(c, 7)) incoming.sectionIdentifier.reset();
+    incoming.hasContent = !flag(c, 8);
+    host().insertNotification(incoming);
 }
 
 void withdraw(StepContext& c)

@@ -11,7 +11,7 @@ class ImageLoad : public DeviceFolder {};
 
 struct FormatCase {
     const char* name;
-    PngSpec spec;
+    PngSpec png;
     std::vector<std::pair<std::array<int, 2>, Pixel>> expected; // (x, y) → bytes
 };
 
@@ -33,11 +33,11 @@ TEST_F(ImageLoad, EveryPngFormatBecomesPremultipliedBlueGreenRedAlpha)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        put(std::string("/Library/") + c.name + ".png", encode(c.spec));
+        put(std::string("/Library/") + c.name + ".png", encode(c.png));
         auto image = UIImage::imageWithContentsOfFile(std::string("/Library/") + c.name + ".png");
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(cairo_image_surface_get_format(image->surface()), CAIRO_FORMAT_ARGB32);
-        EXPECT_EQ(image->size(), CGSizeMake(c.spec.width, c.spec.height));
+        EXPECT_EQ(image->size(), CGSizeMake(c.png.width, c.png.height));
         for (const auto& [at, bytes] : c.expected)
             EXPECT_EQ(pixelAt(image->surface(), at[0], at[1]), bytes) << "at " << at[0] << "," << at[1];
     }
