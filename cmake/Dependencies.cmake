@@ -9,6 +9,13 @@ find_package(GIF REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
+# The `serve` command's HTTP server. Debian 12 ships it with a pkg-config file only; later
+# releases also install its CMake package.
+find_package(httplib CONFIG QUIET)
+if(NOT TARGET httplib::httplib)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
+  add_library(httplib::httplib ALIAS PkgConfig::HTTPLIB)
+endif()
 if(DUSKWELL_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -30,7 +30,7 @@ std::int32_t clampToInt32(double v)
 
 float toFloat(double v)
 {
-    constexpr double max = std::numeric_limits<float>::max();
+    constexpr double max = static_cast<double>(std::numeric_limits<float>::max());
     if (v > max)
         return std::numeric_limits<float>::infinity();
     if (v < -max)

@@ -9,12 +9,15 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libplist-dev libicu-dev libcairo2-dev libpango1.0-dev libpng-dev libgif-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev chromium
   fonts-inter fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The browser test runs on node; a machine with node and npm from elsewhere keeps its own.
+command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}" >&2
   sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
@@ -30,3 +33,7 @@ if ! cmake --preset "$preset" >"$log" 2>&1; then
 fi
 rm -f "$log"
 cmake --build --preset "$preset"
+# The browser test's packages, pinned by its lock file; installed again only when that changes.
+if command -v npm >/dev/null && ! cmp -s tests/e2e/package-lock.json tests/e2e/node_modules/.duskwell-lock; then
+  (cd tests/e2e && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.duskwell-lock)
+fi

@@ -11,15 +11,23 @@ DarwinNotifyCenter::Transport& transport()
     static auto* t = new DarwinNotifyCenter::Transport;
     return *t;
 }
+DarwinNotifyCenter::ObserverHook& observerHook()
+{
+    static auto* h = new DarwinNotifyCenter::ObserverHook;
+    return *h;
+}
 } // namespace
 
 void DarwinNotifyCenter::setTransport(Transport t) { transport() = std::move(t); }
+void DarwinNotifyCenter::setObserverHook(ObserverHook hook) { observerHook() = std::move(hook); }
 
 void DarwinNotifyCenter::addObserver(const void* observer, CFNotificationCallback cb, const std::string& name, long behaviour)
 {
     if (!cb || name.empty())
         return;
     m_registrations.push_back({observer, cb, name, behaviour});
+    if (observerHook())
+        observerHook()();
 }
 
 void DarwinNotifyCenter::removeObserver(const void* observer, const std::string& name)

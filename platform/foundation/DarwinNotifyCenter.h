@@ -37,6 +37,9 @@ public:
     };
     // Carries a post to the other processes of the device.
     using Transport = std::function<void(const std::string& name)>;
+    // Told whenever the current process adds an observer, so a transport can begin receiving
+    // for it.
+    using ObserverHook = std::function<void()>;
 
     void addObserver(const void* observer, CFNotificationCallback cb, const std::string& name, long behaviour);
     void removeObserver(const void* observer, const std::string& name);
@@ -48,6 +51,7 @@ public:
     const std::vector<std::string>& posted() const { return m_posted; }
 
     static void setTransport(Transport t);
+    static void setObserverHook(ObserverHook hook);
 
 private:
     std::vector<Registration> m_registrations;

@@ -17,15 +17,21 @@ struct ScheduledTimers {
     unsigned process = 0;
 };
 
+ScheduledTimers& scheduled()
+{
+    static ScheduledTimers timers;
+    return timers;
+}
+
 void track(NSTimer* timer)
 {
-    static ScheduledTimers scheduled;
+    auto& scheduled = ::scheduled();
     auto& process = platform::Process::current();
     if (scheduled.process != process.serial()) {
         scheduled = {{}, process.serial()};
         process.addTeardown([] {
-            auto timers = std::move(scheduled.timers);
-            scheduled.timers.clear();
+            auto timers = std::move(::scheduled().timers);
+            ::scheduled().timers.clear();
             for (auto& t : timers)
                 if (auto strong = t.strong())
                     strong->invalidate();
@@ -45,16 +51,30 @@ Class NSTimer::class_()
     });
 }
 
+std::vector<rt::Ref<NSTimer>> NSTimer::scheduledTimers()
+{
+    std::vector<rt::Ref<NSTimer>> valid;
+    if (scheduled().process != platform::Process::current().serial())
+        return valid; // none scheduled in this process yet
+    for (auto& t : scheduled().timers)
+        if (auto strong = t.strong(); strong && strong->isValid())
+            valid.push_back(std::move(strong));
+    return valid;
+}
+
 rt::Ref<NSTimer> NSTimer::scheduledTimer(double interval, id target, SEL selector, bool repeats)
 {
     Id held(target);
     bool takesTimer = std::string_view(sel_getName(selector)).find(':') != std::string_view::npos;
-    return scheduledTimer(interval, repeats, [held, selector, takesTimer](NSTimer* t) {
+    auto timer = scheduledTimer(interval, repeats, [held, selector, takesTimer](NSTimer* t) {
         if (takesTimer)
             rt::send<void>(held, selector, static_cast<id>(t));
         else
             rt::send<void>(held, selector);
     });
+    timer->m_target = target;
+    timer->m_selector = selector;
+    return timer;
 }
 
 rt::Ref<NSTimer> NSTimer::scheduledTimer(double interval, bool repeats, std::function<void(NSTimer*)> action)

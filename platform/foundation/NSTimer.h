@@ -1,10 +1,14 @@
 #pragma once
 // NSTimer: a one-shot or repeating timer on the current process's main run loop. A scheduled
 // timer holds its target (its action's captures) until it has fired for the last time or is
-// invalidated; invalidating twice, or after it fired, does nothing.
+// invalidated; invalidating twice, or after it fired, does nothing. The process's scheduled
+// timers can be listed, and a target-action timer tells its target and selector, so an
+// inspector can see what is about to fire.
 #include <functional>
+#include <vector>
 
 #include <runtime/ClassBuilder.h>
+#include <runtime/Weak.h>
 
 #include "RunLoop.h"
 
@@ -26,6 +30,13 @@ public:
     double fireTime() const { return static_cast<double>(m_fireNanos) * 1e-9; }
     bool repeats() const { return m_repeats; }
     unsigned fireCount() const { return m_fired; }
+    // What a target-action timer sends, and to whom; nil for a timer made with a C++ action.
+    // The target is read weakly: it is nil once the timer has let go of it and it has gone.
+    NSObject* target() const { return m_target.get(); }
+    SEL selector() const { return m_selector; }
+
+    // The current process's timers that are still valid (due to fire), oldest first.
+    static std::vector<rt::Ref<NSTimer>> scheduledTimers();
 
 private:
     void arm();
@@ -36,4 +47,6 @@ private:
     int64_t m_fireNanos = 0;
     platform::RunLoop::EventId m_event = 0;
     std::function<void(NSTimer*)> m_action;
+    rt::Weak<NSObject> m_target;
+    SEL m_selector = nullptr;
 };

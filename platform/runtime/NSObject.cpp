@@ -1,10 +1,21 @@
 #include "NSObject.h"
 
+#include <atomic>
+
 #include "Associations.h"
 #include "ClassBuilder.h"
 
+namespace {
+std::atomic<std::size_t> g_liveObjects{0};
+} // namespace
+
+NSObject::NSObject() { g_liveObjects.fetch_add(1, std::memory_order_relaxed); }
+
+std::size_t NSObject::liveObjects() { return g_liveObjects.load(std::memory_order_relaxed); }
+
 NSObject::~NSObject()
 {
+    g_liveObjects.fetch_sub(1, std::memory_order_relaxed);
     delete m_associations;
     if (m_weak) {
         m_weak->target = nullptr;

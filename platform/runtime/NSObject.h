@@ -3,7 +3,9 @@
 // is owned through retains (Ref), can be linked weakly (Weak), and can carry associated
 // objects. C++ subclasses override the virtual hooks; the run-time's methods of the same
 // names reach those overrides, so a replacement installed on a class takes effect wherever
-// the method is sent.
+// the method is sent. The run-time counts the objects alive in it, classes included, so a
+// leak shows as a count that does not come back down.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -13,12 +15,14 @@
 
 class NSObject {
 public:
-    NSObject() = default;
+    NSObject();
     NSObject(const NSObject&) = delete;
     NSObject& operator=(const NSObject&) = delete;
     virtual ~NSObject();
 
     static Class class_();
+    // Objects made and not yet destroyed, in every thread.
+    static std::size_t liveObjects();
 
     void retain() { ++m_retainCount; }
     void release();

@@ -1,6 +1,8 @@
 #include "DeviceLayout.h"
 
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <regex>
 #include <stdexcept>
 #include <system_error>
@@ -92,6 +94,52 @@ size_t DeviceLayout::installBoltImages(const std::filesystem::path& assetsFolder
     if (ec)
         throw std::runtime_error(assetsFolder.string() + ": " + ec.message());
     return copied;
+}
+
+namespace {
+
+std::optional<platform::PropertyList> readPropertyListFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return platform::PropertyListCodec::read(bytes.str());
+}
+
+bool isPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+} // namespace
+
+void DeviceLayout::installPreferenceBundle(const std::filesystem::path& bundleFolder, const std::filesystem::path& entryFile) const
+{
+    std::error_code ec;
+    const std::string bundleName = bundleFolder.filename().string();
+    if (!std::filesystem::is_directory(bundleFolder, ec) || bundleFolder.extension() != ".bundle")
+        throw std::runtime_error(bundleFolder.string() + ": no bundle folder");
+    const auto info = readPropertyListFile(bundleFolder / "Info.plist");
+    const platform::PropertyList* executable = info ? info->find("CFBundleExecutable") : nullptr;
+    if (!executable || !executable->asString() || !isPlainFileName(*executable->asString()))
+        throw std::runtime_error((bundleFolder / "Info.plist").string() + ": no CFBundleExecutable naming the bundle's library");
+    if (!std::filesystem::is_regular_file(bundleFolder / *executable->asString(), ec))
+        throw std::runtime_error((bundleFolder / *executable->asString()).string() + ": no such file");
+    if (entryFile.extension() != ".plist" || !readPropertyListFile(entryFile))
+        throw std::runtime_error(entryFile.string() + ": no Settings entry (a property list file)");
+
+    const std::string folder = std::string(kPreferenceBundles) + "/" + bundleName;
+    for (const auto& entry : std::filesystem::directory_iterator(bundleFolder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (file.starts_with(".") || !entry.is_regular_file(ec))
+            continue;
+        copyFile(entry.path(), folder + "/" + file);
+    }
+    if (ec)
+        throw std::runtime_error(bundleFolder.string() + ": " + ec.message());
+    copyFile(entryFile, std::string(kPreferenceEntries) + "/" + entryFile.filename().string());
 }
 
 void DeviceLayout::installIcon(const std::string& bundleId, const std::filesystem::path& picture) const

@@ -2,8 +2,10 @@
 // DeviceLayout: installs the project into a device's folder as a phone's package would lay
 // it out: an extension library as <name>.dylib with its <name>.plist filter (an XML property
 // list naming the executables it loads into) under /Library/MobileSubstrate/DynamicLibraries,
-// the bolt images under /Library/Application Support/Duskwell, application icons under
-// /Applications/<id>.app. Paths are parameters, so it works whichever build made the files.
+// the bolt images under /Library/Application Support/Duskwell, a settings pane bundle under
+// /Library/PreferenceBundles with its Settings entry under /Library/PreferenceLoader/Preferences,
+// application icons under /Applications/<id>.app. Paths are parameters, so it works whichever
+// build made the files.
 // Every failure throws std::runtime_error naming the file; a successful call leaves complete
 // files only.
 #include <filesystem>
@@ -17,6 +19,8 @@ namespace springboard {
 class DeviceLayout {
 public:
     static constexpr const char* kSupportFolder = "/Library/Application Support/Duskwell";
+    static constexpr const char* kPreferenceBundles = "/Library/PreferenceBundles";
+    static constexpr const char* kPreferenceEntries = "/Library/PreferenceLoader/Preferences";
 
     explicit DeviceLayout(const platform::Device& device) : m_device(device) {}
 
@@ -28,6 +32,11 @@ public:
     // Copies every bolt@<n>x.png of `assetsFolder` (the source tree's assets/Duskwell); answers
     // how many there were.
     size_t installBoltImages(const std::filesystem::path& assetsFolder) const;
+    // Copies a settings pane: the folder "<name>.bundle" (its Info.plist, the library its
+    // CFBundleExecutable names, and its other files) to /Library/PreferenceBundles/<name>.bundle,
+    // then the Settings entry file that names it (a property list) into the entries folder, so
+    // the entry never names a bundle that is not complete.
+    void installPreferenceBundle(const std::filesystem::path& bundleFolder, const std::filesystem::path& entryFile) const;
     // Copies a PNG picture as the application's icon file.
     void installIcon(const std::string& bundleId, const std::filesystem::path& picture) const;
 

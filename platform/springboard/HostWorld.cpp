@@ -1,8 +1,11 @@
 #include "HostWorld.h"
 
+#include <foundation/RunLoop.h>
 #include <runtime/MessageSend.h>
+#include <uikit/UIFont.h>
 #include <uikit/UIScreen.h>
 
+#include "HomeScreen.h"
 #include "HostClasses.h"
 #include "IconArtist.h"
 #include "SpringBoard.h"
@@ -86,6 +89,9 @@ void HostWorld::buildSpringBoard(const BootOptions& options)
 
     // The home screen, with the open application's view over it.
     homeWindow = makeWindow(kHomeLevel, UIColor::colorWithRed(0.16, 0.3, 0.45, 1).get());
+    m_icons = options.icons;
+    homeScreen = HomeScreen::make(screen);
+    homeWindow->addSubview(homeScreen.get());
     appView = rt::create<UIView>();
     appView->setFrame(screen);
     appView->setHidden(true);
@@ -93,7 +99,9 @@ void HostWorld::buildSpringBoard(const BootOptions& options)
     appIcon->setFrame(CGRectMake(screen.size.width / 2 - 30, screen.size.height / 3 - 30, 60, 60));
     appLabel = rt::create<UILabel>();
     appLabel->setTextAlignment(NSTextAlignmentCenter);
-    appLabel->setFrame(CGRectMake(0, screen.size.height / 3 + 44, screen.size.width, 24));
+    appLabel->setFont(UIFont::systemFontOfSize(20, UIFontWeightSemibold).get());
+    appLabel->setTextColor(UIColor::whiteColor().get());
+    appLabel->setFrame(CGRectMake(0, screen.size.height / 3 + 44, screen.size.width, 26));
     appView->addSubview(appIcon.get());
     appView->addSubview(appLabel.get());
     homeWindow->addSubview(appView.get());
@@ -115,6 +123,14 @@ void HostWorld::buildSpringBoard(const BootOptions& options)
     listController = rt::create<NCNotificationCombinedListViewController>();
 
     backlightWindow = makeWindow(kBacklightLevel, UIColor::blackColor().get());
+
+    // The lock screen's clock follows the device's date; after every turn of the loop is as
+    // often as anything on the screen can change.
+    rt::Weak<SBDashBoardViewController> clockOwner = lockScreen.get();
+    platform::RunLoop::main().addTurnObserver([clockOwner] {
+        if (SBDashBoardViewController* owner = clockOwner.get())
+            owner->refreshClock();
+    });
 }
 
 void HostWorld::buildApplication(const BootOptions& options)
@@ -136,6 +152,8 @@ void HostWorld::showScreen(const std::string& screen)
     if (!isSpringBoard())
         return;
     lockWindow->setHidden(screen != "lock");
+    if (screen == "home")
+        HomeScreen::fill(homeScreen.get(), iconController->model(), m_icons);
     const bool app = screen.rfind("app:", 0) == 0;
     appView->setHidden(!app);
     if (app) {

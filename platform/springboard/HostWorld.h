@@ -76,6 +76,7 @@ public:
     rt::Ref<FBSystemGestureView> gestureView;
     rt::Ref<UIStatusBarWindow> statusBarWindow;
     rt::Ref<UIWindow> homeWindow, lockWindow, backlightWindow;
+    rt::Ref<UIView> homeScreen; // wallpaper, icons and dock, under the open application
     rt::Ref<UIView> appView;
     rt::Ref<UIImageView> appIcon;
     rt::Ref<UILabel> appLabel;
@@ -87,6 +88,7 @@ private:
     static rt::Ref<UIWindow> makeWindow(double level, UIColor* background);
 
     ProcessKind m_kind;
+    std::vector<IconEntry> m_icons; // the applications registered at boot, first on the home screen
 };
 
 } // namespace springboard

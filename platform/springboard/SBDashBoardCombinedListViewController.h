@@ -1,7 +1,8 @@
 #pragma once
 // SBDashBoardCombinedListViewController: the lock screen's list of notifications. The host
 // tells it through `_setListHasContent:` whether the list has anything to show; the list is
-// visible only while it has. Its rows show the pending requests' texts, newest last.
+// visible only while it has. Its rows are rounded cards showing each pending request's
+// application (its header), title and message, newest last.
 #include <optional>
 #include <vector>
 

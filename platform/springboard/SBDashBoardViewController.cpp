@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include <foundation/Device.h>
+#include <foundation/NSDateFormatter.h>
 #include <runtime/MessageSend.h>
 #include <uikit/UIScreen.h>
+#include <uikit/UIVisualEffectView.h>
 
 #include "Host.h"
+#include "Wallpaper.h"
 
 namespace {
 
@@ -35,12 +38,21 @@ SBDashBoardViewController::SBDashBoardViewController() : m_list(rt::create<SBDas
 void SBDashBoardViewController::loadView()
 {
     auto root = rt::create<UIView>();
-    root->setFrame(UIScreen::mainScreen()->bounds());
+    const rt::Ref<UIScreen> screen = UIScreen::mainScreen();
+    root->setFrame(screen->bounds());
     root->setBackgroundColor(UIColor::colorWithRed(0.11, 0.13, 0.22, 1).get());
+
+    m_wallpaper = rt::create<UIImageView>();
+    m_wallpaper->setImage(springboard::Wallpaper::lockScreen(screen->bounds().size, screen->scale()).get());
+    root->addSubview(m_wallpaper.get());
+    m_time = whiteLabel(84, UIFontWeightLight);
+    m_date = whiteLabel(21, UIFontWeightRegular);
+    root->addSubview(m_time.get());
+    root->addSubview(m_date.get());
+    refreshClock();
 
     m_caption = whiteLabel(17, UIFontWeightSemibold);
     m_caption->setText("Locked");
-    root->addSubview(m_caption.get());
     root->addSubview(m_list->view());
 
     m_chargingView = rt::create<UIView>();
@@ -52,14 +64,24 @@ void SBDashBoardViewController::loadView()
     m_batteryFill = rt::create<UIView>();
     m_batteryFill->setBackgroundColor(UIColor::colorWithRed(0.3, 0.85, 0.39, 1).get());
     m_batteryShell->addSubview(m_batteryFill.get());
+    m_batteryNub = rt::create<UIView>();
+    m_batteryNub->setBackgroundColor(UIColor::colorWithWhite(1, 0.25).get());
+    m_batteryNub->layer()->setCornerRadius(2);
+    m_batteryNub->setUserInteractionEnabled(false);
     m_chargingLabel = whiteLabel(20, UIFontWeightMedium);
     m_chargingView->addSubview(m_batteryShell.get());
+    m_chargingView->addSubview(m_batteryNub.get());
     m_chargingView->addSubview(m_chargingLabel.get());
     root->addSubview(m_chargingView.get());
 
     m_keypad = rt::create<UIView>();
-    m_keypad->setBackgroundColor(UIColor::colorWithWhite(0, 0.45).get());
     m_keypad->setHidden(true);
+    // The keypad sits on a dark blur of the lock screen, as the phone's does.
+    auto backdrop = rt::create<UIVisualEffectView>();
+    backdrop->setEffect(UIBlurEffect::effectWithStyle(UIBlurEffectStyleDark).get());
+    backdrop->setUserInteractionEnabled(false); // only for the eye: touches reach the keypad as before
+    m_keypadBackdrop = backdrop;
+    m_keypad->addSubview(m_keypadBackdrop.get());
     for (const Key& k : kKeys) {
         auto key = rt::create<SBPasscodeNumberPadButton>();
         key->setKey(k.number, k.letters);
@@ -67,7 +89,27 @@ void SBDashBoardViewController::loadView()
         m_keys.push_back(key);
     }
     root->addSubview(m_keypad.get());
+    root->addSubview(m_caption.get()); // above the keypad, which it names
     setView(root.get());
+}
+
+void SBDashBoardViewController::refreshClock()
+{
+    if (!m_time)
+        return;
+    auto& device = platform::Device::current();
+    const double now = device.currentDate();
+    const long minute = std::isfinite(now) ? static_cast<long>(std::floor(now / 60)) : 0;
+    if (minute == m_clockMinute)
+        return;
+    m_clockMinute = minute;
+    // Twelve-hour regions read the hour without a leading zero and without AM or PM here.
+    const bool twelveHour = device.locale.rfind("en_", 0) == 0 && device.locale != "en_GB";
+    auto formatter = NSDateFormatter::make();
+    formatter->setDateFormat(NSString::make(twelveHour ? "h:mm" : "H:mm").get());
+    m_time->setText(formatter->format(now));
+    formatter->setDateFormat(NSString::make("EEEE, MMMM d").get());
+    m_date->setText(formatter->format(now));
 }
 
 void SBDashBoardViewController::viewWillAppear(bool)
@@ -80,14 +122,19 @@ void SBDashBoardViewController::viewDidLayoutSubviews()
 {
     const CGSize size = view()->bounds().size;
     const double w = size.width, h = size.height;
-    m_caption->setFrame(CGRectMake(0, h * 0.08, w, 24));
+    m_wallpaper->setFrame(CGRectMake(0, 0, w, h));
+    m_caption->setFrame(CGRectMake(0, h * 0.06, w, 24));
+    m_time->setFrame(CGRectMake(0, h * 0.06 + 28, w, 96));
+    m_date->setFrame(CGRectMake(0, h * 0.06 + 120, w, 28));
     const double listRows = static_cast<double>(SBDashBoardCombinedListViewController::maxRows);
     m_list->view()->setFrame(CGRectMake(16, h * 0.3, w - 32, listRows * (SBDashBoardCombinedListViewController::rowHeight + 8)));
-    m_chargingView->setFrame(CGRectMake(w / 2 - 80, h * 0.42, 160, 110));
+    m_chargingView->setFrame(CGRectMake(w / 2 - 80, h * 0.68, 160, 110)); // below the longest list
     m_batteryShell->setFrame(CGRectMake(20, 0, 120, 56));
+    m_batteryNub->setFrame(CGRectMake(142, 18, 6, 20));
     m_chargingLabel->setFrame(CGRectMake(0, 70, 160, 30));
 
     m_keypad->setFrame(CGRectMake(0, 0, w, h));
+    m_keypadBackdrop->setFrame(CGRectMake(0, 0, w, h));
     const double side = SBPasscodeNumberPadButton::side;
     const double x0 = (w - (3 * side + 2 * kKeyColumnGap)) / 2;
     const double y0 = h * 0.36;
@@ -142,6 +189,9 @@ void SBDashBoardViewController::setKeypadVisible(bool visible)
     view();
     m_keypad->setHidden(!visible);
     m_caption->setText(visible ? "Enter Passcode" : "Locked");
+    // The passcode screen leaves out the clock, as the phone's does.
+    m_time->setHidden(visible);
+    m_date->setHidden(visible);
 }
 
 bool SBDashBoardViewController::isKeypadVisible() const { return m_keypad && !m_keypad->isHidden(); }

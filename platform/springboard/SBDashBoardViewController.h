@@ -2,9 +2,12 @@
 // SBDashBoardViewController: the lock screen. It appears (viewWillAppear:) at boot, whenever
 // the device locks and on every wake; it can be put in the screen-off mode a sleeping display
 // keeps it in; it shows the host's own charging view when asked; it holds the notification
-// list and a twelve-key passcode keypad that is hidden until asked for.
+// list and a twelve-key passcode keypad (over a blur of the screen) that is hidden until asked
+// for. Over its wallpaper it shows the time and date in large white text; refreshClock()
+// brings them up to the device's current date.
 #include <vector>
 
+#include <uikit/UIImageView.h>
 #include <uikit/UILabel.h>
 #include <uikit/UIViewController.h>
 
@@ -34,6 +37,10 @@ public:
 
     SBDashBoardCombinedListViewController* listController() const { return m_list.get(); }
 
+    void refreshClock();
+    UILabel* timeLabel() const { return m_time.get(); }
+    UILabel* dateLabel() const { return m_date.get(); }
+
 private:
     void updateChargingContent(bool showBattery);
 
@@ -41,10 +48,16 @@ private:
     bool m_chargingVisible = false;
     rt::Ref<SBDashBoardCombinedListViewController> m_list;
     rt::Ref<UILabel> m_caption;
+    rt::Ref<UIImageView> m_wallpaper;
+    rt::Ref<UILabel> m_time;
+    rt::Ref<UILabel> m_date;
+    long m_clockMinute = -1; // the minute the clock shows, so it is formatted once a minute
     rt::Ref<UIView> m_chargingView;
     rt::Ref<UIView> m_batteryShell;
     rt::Ref<UIView> m_batteryFill;
+    rt::Ref<UIView> m_batteryNub;
     rt::Ref<UILabel> m_chargingLabel;
     rt::Ref<UIView> m_keypad;
+    rt::Ref<UIView> m_keypadBackdrop;
     std::vector<rt::Ref<SBPasscodeNumberPadButton>> m_keys;
 };

@@ -20,6 +20,7 @@ void SBMainScreenAlertWindowViewController::loadView()
     m_box = rt::create<UIView>();
     m_box->setBackgroundColor(UIColor::colorWithWhite(0.97, 1).get());
     m_box->layer()->setCornerRadius(14);
+    m_box->setClipsToBounds(true);
     m_titleLabel = rt::create<UILabel>();
     m_titleLabel->setTextAlignment(NSTextAlignmentCenter);
     m_titleLabel->setFont(UIFont::systemFontOfSize(17, UIFontWeightSemibold).get());
@@ -29,7 +30,11 @@ void SBMainScreenAlertWindowViewController::loadView()
     m_button->setTextAlignment(NSTextAlignmentCenter);
     m_button->setTextColor(UIColor::colorWithRed(0, 0.48, 1, 1).get());
     m_button->setText("OK");
+    m_separator = rt::create<UIView>();
+    m_separator->setBackgroundColor(UIColor::colorWithWhite(0.8, 1).get());
+    m_separator->setUserInteractionEnabled(false);
     m_box->addSubview(m_titleLabel.get());
+    m_box->addSubview(m_separator.get());
     m_box->addSubview(m_button.get());
     root->addSubview(m_box.get());
     setView(root.get());
@@ -49,6 +54,7 @@ void SBMainScreenAlertWindowViewController::viewDidLayoutSubviews()
     const double boxWidth = 270, boxHeight = 130;
     m_box->setFrame(CGRectMake((size.width - boxWidth) / 2, (size.height - boxHeight) / 2, boxWidth, boxHeight));
     m_titleLabel->setFrame(CGRectMake(16, 16, boxWidth - 32, 64));
+    m_separator->setFrame(CGRectMake(0, boxHeight - 44, boxWidth, 0.5));
     m_button->setFrame(CGRectMake(0, boxHeight - 44, boxWidth, 44));
 }
 

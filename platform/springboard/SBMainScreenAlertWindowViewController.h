@@ -1,7 +1,8 @@
 #pragma once
 // SBMainScreenAlertWindowViewController: the controller of a host alert on the main screen.
 // The host makes it with initWithScreen: and sends it viewWillAppear: when its window comes
-// up; both are recorded. Its view dims the screen behind a box with the alert's title.
+// up; both are recorded. Its view dims the screen behind a rounded box with the alert's
+// title over an OK button, a hairline between them.
 #include <string>
 
 #include <uikit/UILabel.h>
@@ -24,5 +25,6 @@ private:
     std::string m_title;
     rt::Ref<UIView> m_box;
     rt::Ref<UILabel> m_titleLabel;
+    rt::Ref<UIView> m_separator;
     rt::Ref<UILabel> m_button;
 };

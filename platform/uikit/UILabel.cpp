@@ -11,6 +11,16 @@ void UILabel::setFont(UIFont* font) { m_font = font ? rt::Ref<UIFont>(font) : UI
 
 void UILabel::setTextColor(UIColor* color) { m_textColor = color ? rt::Ref<UIColor>(color) : UIColor::blackColor(); }
 
+void UILabel::setText(std::string text)
+{
+    if (text == m_text)
+        return;
+    m_text = std::move(text);
+    setNeedsLayout();
+    if (UIView* parent = superview())
+        parent->setNeedsLayout();
+}
+
 TextLayout::Style UILabel::style(double maxHeight) const
 {
     return {m_font.get(), m_alignment, m_lines, m_lineBreakMode, maxHeight};

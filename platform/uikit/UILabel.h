@@ -19,7 +19,9 @@ public:
     static Class class_();
 
     const std::string& text() const { return m_text; }
-    void setText(std::string text) { m_text = std::move(text); }
+    // A new text changes the label's natural size, so whoever lays the label out is asked to
+    // lay out again at the next pass.
+    void setText(std::string text);
     UIFont* font() const { return m_font.get(); }
     void setFont(UIFont* font); // nil restores the default, system 17
     UIColor* textColor() const { return m_textColor.get(); }

@@ -18,6 +18,7 @@
 
 #include "Expectation.h"
 #include "InspectorRoots.h"
+#include "../pictures/Snapshot.h"
 #include "PostRecorder.h"
 #include "PreferenceValues.h"
 #include "StepCommands.h"
@@ -98,6 +99,9 @@ void ScenarioRunner::prepareDevice()
         executables.push_back(std::filesystem::path(*setup.executable).filename().string());
     layout.installExtension(m_options.extensionLibrary, "Duskwell", executables);
     layout.installBoltImages(m_options.assetsFolder);
+    // `settings` steps run the real pane, which the Settings app loads from the device.
+    if (!m_options.paneBundle.empty())
+        layout.installPreferenceBundle(m_options.paneBundle, m_options.paneEntry);
     applySetupToDevice();
 }
 
@@ -182,7 +186,10 @@ void ScenarioRunner::settle(double time)
 {
     if (auto* h = springboard::Host::current()) {
         PostRecorder::shared().attach();
-        h->runUntil(time);
+        if (m_recorder)
+            m_recorder->runTo(time, [h](double t) { h->runUntil(t); }, m_lastEvent);
+        else
+            h->runUntil(time);
         PostRecorder::shared().attach();
     }
 }
@@ -225,8 +232,11 @@ void ScenarioRunner::perform(const scenario::Step& step)
             m_out << step.args.at(0).text().value_or("") << "\n";
         return;
     }
-    if (step.command == "snapshot")
-        return fail(step, "snapshot: this build draws no pictures yet");
+    if (step.command == "snapshot") {
+        writeSnapshot(m_scenario.resolve(step.args.at(0).text().value_or("")));
+        platform::Trace::lazy("picture", [&] { return "snapshot " + std::string(step.args.at(0).text().value_or("")); });
+        return;
+    }
     if (step.command == "date") {
         auto& device = platform::Device::current();
         device.startDate = wallClockFor(step.args.at(0).as<scenario::DateTime>()) - device.clock().now();
@@ -242,6 +252,8 @@ void ScenarioRunner::perform(const scenario::Step& step)
                                                     readHostFile(m_scenario.resolve(step.args.at(0).text().value_or(""))));
         return;
     }
+    if (step.command != "expect" && step.command != "echo" && step.command != "dump")
+        m_lastEvent = step.command;
     StepContext context{m_scenario, step, [this](double t) { settle(t); }};
     if (!performStepCommand(context))
         fail(step, "the runner does not know the command \"" + step.command + "\"");
@@ -263,6 +275,15 @@ int ScenarioRunner::run()
             m_out << nlohmann::json{{"time", time}, {"category", category}, {"message", message}}.dump() << "\n";
         });
     try {
+        if (m_options.framesFolder || m_options.sheet || m_options.gif) {
+            FrameRecorderOptions pictures;
+            pictures.fps = m_options.fps;
+            pictures.framesFolder = m_options.framesFolder;
+            pictures.sheet = m_options.sheet;
+            pictures.gif = m_options.gif;
+            pictures.duration = m_scenario.steps.empty() ? 0 : m_scenario.steps.back().time;
+            m_recorder = std::make_unique<FrameRecorder>(pictures);
+        }
         prepareDevice();
         boot();
         addRoots();
@@ -275,6 +296,10 @@ int ScenarioRunner::run()
                 fail(step, step.command + ": " + e.what());
             }
             settle(step.time);
+        }
+        if (m_recorder) {
+            settle((m_scenario.steps.empty() ? 0 : m_scenario.steps.back().time) + 1.0);
+            m_recorder->finish();
         }
     } catch (const std::exception& e) {
         ++m_failures;

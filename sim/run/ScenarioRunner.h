@@ -14,6 +14,7 @@
 #include <scenario/Scenario.h>
 
 #include "../inspect/Inspector.h"
+#include "../pictures/FrameRecorder.h"
 
 namespace sim {
 
@@ -23,7 +24,11 @@ struct RunOptions {
     std::optional<std::filesystem::path> deviceFolder; // kept afterwards; otherwise a temporary one
     std::filesystem::path extensionLibrary;            // libDuskwell.so
     std::filesystem::path assetsFolder;                // the source tree's assets/Duskwell
+    std::filesystem::path paneBundle, paneEntry;        // DuskwellPrefs.bundle and its Settings entry; none: no pane
     TraceFormat trace = TraceFormat::Text;             // a line per step, host event and effect
+    // Pictures of the run: numbered frames, a contact sheet, an animated GIF, at `fps`.
+    std::optional<std::filesystem::path> framesFolder, sheet, gif;
+    double fps = 5;
 };
 
 class ScenarioRunner {
@@ -54,6 +59,8 @@ private:
     std::filesystem::path m_deviceFolder;
     bool m_ownsFolder = false;
     unsigned m_failures = 0;
+    std::unique_ptr<FrameRecorder> m_recorder;
+    std::string m_lastEvent = "boot";
 };
 
 } // namespace sim

@@ -1,5 +1,6 @@
 #include "StepCommands.h"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 #include <foundation/DarwinNotifyCenter.h>
+#include <foundation/DarwinSocketTransport.h>
 #include <foundation/Device.h>
 #include <foundation/PropertyListCodec.h>
 #include <foundation/PropertyListFile.h>
@@ -15,6 +17,7 @@
 #include <uikit/TouchDispatcher.h>
 
 #include "PreferenceValues.h"
+#include "settings/PaneProcess.h"
 
 namespace sim {
 
@@ -140,6 +143,37 @@ void removePreference(StepContext& c)
         throw std::runtime_error("the preference file could not be written");
 }
 
+// A value as the settings command takes it on its command line.
+std::string commandLineText(const Arg& a)
+{
+    if (a.is<bool>())
+        return a.as<bool>() ? "true" : "false";
+    if (a.is<double>()) {
+        char buffer[32];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, a.as<double>());
+        return ec == std::errc() ? std::string(buffer, end) : a.toString();
+    }
+    if (auto t = a.text())
+        return std::string(*t);
+    return a.toString();
+}
+
+// The settings pane in a process of its own on this scenario's device, as the Settings app is
+// on the phone; its Darwin posts come back through the device's transport.
+void throughSettingsPane(const std::vector<std::string>& arguments)
+{
+    platform::DarwinSocketTransport::install();
+    const auto result = PaneProcess::run(platform::Device::current().root(), arguments);
+    if (result.exitStatus != 0) {
+        std::string why = result.errors;
+        if (why.starts_with("duskwell settings: "))
+            why.erase(0, std::string_view("duskwell settings: ").size());
+        throw std::runtime_error(why.empty() ? "the settings pane ended with status " + std::to_string(result.exitStatus) : why);
+    }
+    // The pane has ended, so whatever it posted has reached this process's socket by now.
+    platform::DarwinSocketTransport::drain();
+}
+
 void postDarwin(const std::string& name)
 {
     CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), name.c_str(), nullptr, nullptr, true);
@@ -178,9 +212,9 @@ const std::map<std::string, Handler, std::less<>>& handlers()
         {"withdraw", &withdraw},
         {"pref", &writePreference},
         {"pref-remove", &removePreference},
-        // The pane's controls store exactly what a pref line stores; its link posts the restart.
-        {"settings set", &writePreference},
-        {"settings respring", [](StepContext&) { postDarwin("com.emberfinch.duskwell/respring"); }},
+        // The real pane: its control stores the value, its link posts the restart.
+        {"settings set", [](StepContext& c) { throughSettingsPane({"set", text(c, 0), commandLineText(arg(c, 1))}); }},
+        {"settings respring", [](StepContext&) { throughSettingsPane({"respring"}); }},
         {"timezone", [](StepContext& c) { platform::Device::current().timeZone = text(c, 0); }},
         {"locale", [](StepContext& c) { platform::Device::current().locale = text(c, 0); }},
         {"system-version", [](StepContext& c) { platform::Device::current().systemVersion = text(c, 0); }},

@@ -1,0 +1,119 @@
+#include "Renderer.h"
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <foundation/Device.h>
+#include <uikit/UIWindow.h>
+
+#include "PictureFile.h"
+#include "PngEncoder.h"
+#include "ViewPainter.h"
+
+namespace render {
+
+namespace {
+
+constexpr double kMaxSide = 16384;
+
+bool isOpaque(const UIColor* c) { return c && c->alpha >= 1; }
+
+// A view that hides everything beneath it: shown, fully opaque, upright, covering the screen.
+bool coversScreen(const UIView& view, CGRect screen, CGPoint offset)
+{
+    if (view.isHidden() || !(view.presentedAlpha() >= 1) || !isOpaque(view.backgroundColor()) ||
+        !CGAffineTransformIsIdentity(view.presentedTransform()) || view.layer()->cornerRadius() > 0)
+        return false;
+    CGRect f = view.presentedFrame();
+    f.origin.x += offset.x, f.origin.y += offset.y;
+    return f.minX() <= screen.minX() && f.minY() <= screen.minY() && f.maxX() >= screen.maxX() && f.maxY() >= screen.maxY();
+}
+
+struct Start {
+    size_t window = 0;
+    std::optional<size_t> subview; // draw that window from this subview on
+};
+
+// The topmost window (or window's subview) that covers the screen; drawing starts there.
+Start firstShown(const std::vector<rt::Ref<UIWindow>>& windows, CGRect screen)
+{
+    for (size_t i = windows.size(); i-- > 0;) {
+        const UIWindow& w = *windows[i];
+        if (w.isHidden() || !(w.presentedAlpha() >= 1) || !CGAffineTransformIsIdentity(w.presentedTransform()))
+            continue;
+        const CGRect wf = w.presentedFrame();
+        const auto& subs = w.subviews();
+        if (w.bounds().origin == CGPoint{} && !w.clipsToBounds())
+            for (size_t k = subs.size(); k-- > 0;)
+                if (coversScreen(*subs[k], screen, wf.origin))
+                    return {i, k};
+        if (coversScreen(w, screen, {}))
+            return {i, std::nullopt};
+    }
+    return {};
+}
+
+} // namespace
+
+double Renderer::scale() const
+{
+    return m_options.scale > 0 ? m_options.scale : platform::Device::current().screen.scale;
+}
+
+int Renderer::pixelWidth() const
+{
+    const double w = std::round(platform::Device::current().screen.width * scale());
+    return std::isfinite(w) && w >= 1 && w <= kMaxSide ? static_cast<int>(w) : 0;
+}
+
+int Renderer::pixelHeight() const
+{
+    const double h = std::round(platform::Device::current().screen.height * scale());
+    return std::isfinite(h) && h >= 1 && h <= kMaxSide ? static_cast<int>(h) : 0;
+}
+
+Surface Renderer::renderScreen() const
+{
+    const auto& model = platform::Device::current().screen;
+    const int width = pixelWidth(), height = pixelHeight();
+    Surface out = Surface::create(width, height);
+    if (!out)
+        throw std::runtime_error("cannot draw a screen of " + std::to_string(model.width) + " x " + std::to_string(model.height) +
+                                 " points at scale " + std::to_string(scale()));
+    cairo_t* cr = cairo_create(out.get());
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_scale(cr, width / model.width, height / model.height);
+
+    const CGRect screen = CGRectMake(0, 0, model.width, model.height);
+    std::vector<rt::Ref<UIWindow>> windows;
+    for (auto& w : UIWindow::windowsByLevel())
+        if (!w->isHidden())
+            windows.push_back(w);
+    const Start start = firstShown(windows, screen);
+
+    Backdrop backdrop(out.get());
+    ViewPainter painter(cr, backdrop, {0, 0, static_cast<double>(width), static_cast<double>(height)});
+    for (size_t i = start.window; i < windows.size(); ++i)
+        painter.paint(*windows[i], i == start.window ? start.subview : std::nullopt);
+
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("drawing the screen failed: ") + cairo_status_to_string(status));
+    cairo_surface_flush(out.get());
+    return out;
+}
+
+void Renderer::writePng(const std::filesystem::path& path) const
+{
+    // Checked before drawing, so that a bad path costs nothing and reports itself first.
+    PictureFile file(path);
+    Surface picture = renderScreen();
+    file.append(PngEncoder::encode(picture.get()));
+    file.commit();
+}
+
+} // namespace render

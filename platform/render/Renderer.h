@@ -1,0 +1,37 @@
+#pragma once
+// Renderer: pictures of what the current process's screen shows now. Every window that is not
+// hidden is drawn, lowest level first, from its presented state (see ViewPainter), onto opaque
+// black at the device's screen size and scale (an iPhone X gives 1125 × 2436 pixels), or at a
+// scale given instead. Drawing changes nothing in the views, so the same state gives the same
+// bytes however often it is drawn. Windows wholly beneath one that covers the screen with an
+// opaque colour are not drawn at all (they cannot show).
+#include <filesystem>
+
+#include "Surface.h"
+
+namespace render {
+
+class Renderer {
+public:
+    struct Options {
+        double scale = 0; // pixels per point; 0: the screen's own
+    };
+    Renderer() = default;
+    explicit Renderer(Options options) : m_options(options) {}
+
+    // The picture's size in pixels for the current device.
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    // Throws std::runtime_error when the screen has no drawable size.
+    Surface renderScreen() const;
+    // renderScreen() as a PNG file, written whole or not at all; a path that cannot be
+    // written throws std::runtime_error naming it.
+    void writePng(const std::filesystem::path& path) const;
+
+private:
+    double scale() const;
+    Options m_options;
+};
+
+} // namespace render

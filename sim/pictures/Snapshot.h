@@ -1,0 +1,18 @@
+#pragma once
+// Snapshots: the screen as it is now, as a PNG file. A picture is taken the way the screen
+// itself is drawn, at the end of a turn of the main run loop: the turn's observers run first
+// (the toolkit's layout pass, the host's clock), then the presented state is drawn.
+#include <filesystem>
+
+#include <render/Surface.h>
+
+namespace sim {
+
+// Ends the current turn and draws the screen at the device's scale.
+render::Surface takePicture();
+
+// takePicture() written whole to `path`, or std::runtime_error naming the path (nothing is
+// left behind then).
+void writeSnapshot(const std::filesystem::path& path);
+
+} // namespace sim

@@ -1,0 +1,50 @@
+#pragma once
+// BoundedTaskQueue: the HTTP server's connection workers, with a bound on what waits for them.
+// `workers` threads serve connections in arrival order while at most `maxWaiting` connections
+// wait; a connection arriving beyond that goes to one overflow thread instead, where
+// isOverflow() is true, so the server answers it 503 at once without tying up a worker. The
+// phone never waits on any of this: its thread is not among these.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <httplib.h>
+
+namespace sim::serve {
+
+class BoundedTaskQueue final : public httplib::TaskQueue {
+    // What enqueue answers differs between releases of the library (nothing, or whether it
+    // took the task); this fits either.
+    using EnqueueResult = decltype(std::declval<httplib::TaskQueue&>().enqueue(std::function<void()>()));
+
+public:
+    BoundedTaskQueue(size_t workers, size_t maxWaiting);
+    ~BoundedTaskQueue() override;
+
+    EnqueueResult enqueue(std::function<void()> fn) override
+    {
+        take(std::move(fn));
+        return static_cast<EnqueueResult>(true); // void, or "taken"
+    }
+    void shutdown() override;
+
+    // True on the overflow thread.
+    static bool isOverflow();
+
+private:
+    void take(std::function<void()> fn);
+    void work(bool overflow);
+
+    const size_t m_maxWaiting;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::function<void()>> m_waiting, m_overflow;
+    bool m_shutdown = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace sim::serve

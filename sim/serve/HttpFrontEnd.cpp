@@ -1,0 +1,267 @@
+#include "HttpFrontEnd.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <httplib.h>
+
+#include <foundation/Device.h>
+
+#include "BoundedTaskQueue.h"
+#include "ControlArgs.h"
+#include "WebAssets.h"
+
+namespace sim::serve {
+
+namespace {
+
+void fail(httplib::Response& res, int status, const std::string& message)
+{
+    res.status = status;
+    res.set_content(message + "\n", "text/plain; charset=utf-8");
+}
+
+const char* reasonFor(int status)
+{
+    switch (status) {
+    case 400: return "malformed request";
+    case 403: return "forbidden";
+    case 404: return "not found";
+    case 405: return "method not allowed";
+    case 413: return "request body too large";
+    case 414: return "request target too long";
+    case 415: return "unsupported media type";
+    case 429: return "too many requests";
+    case 500: return "internal error";
+    case 503: return "the phone is not answering";
+    default: return "error";
+    }
+}
+
+bool isLoopback(const std::string& address)
+{
+    return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+}
+
+} // namespace
+
+HttpFrontEnd::HttpFrontEnd(MainQueue& phone, FrameHub& hub, Controls controls, SettingsPanel* settings, HttpLimits limits)
+    : m_phone(phone), m_hub(hub), m_controls(std::move(controls)), m_settings(settings), m_limits(limits),
+      m_server(std::make_unique<httplib::Server>())
+{
+    const size_t workers = m_hub.capacity() + m_limits.connectionWorkers;
+    const size_t waiting = m_limits.maxWaitingConnections;
+    m_server->new_task_queue = [workers, waiting] { return new BoundedTaskQueue(workers, waiting); };
+    m_server->set_payload_max_length(m_limits.maxBody);
+    m_server->set_read_timeout(5, 0);
+    m_server->set_write_timeout(5, 0);
+    m_server->set_keep_alive_timeout(5);
+    m_server->set_tcp_nodelay(true);
+    routes();
+}
+
+HttpFrontEnd::~HttpFrontEnd() { stop(); }
+
+int HttpFrontEnd::bind(const std::string& address, int port)
+{
+    int bound = port;
+    if (port == 0)
+        bound = m_server->bind_to_any_port(address);
+    else if (!m_server->bind_to_port(address, port))
+        bound = -1;
+    if (bound <= 0)
+        throw std::runtime_error("cannot listen on " + address + " port " + std::to_string(port));
+    // A page of another site must not drive the phone through a name that resolves here; on
+    // loopback only the loopback names are accepted.
+    if (isLoopback(address)) {
+        const std::string p = ":" + std::to_string(bound);
+        m_hosts = {"127.0.0.1" + p, "localhost" + p, "[::1]" + p};
+        if (address != "127.0.0.1" && address != "localhost" && address != "::1")
+            m_hosts.push_back(address + p);
+    }
+    return bound;
+}
+
+void HttpFrontEnd::start()
+{
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+}
+
+void HttpFrontEnd::stop()
+{
+    // Streams first: their handlers wait on the hub, and the server waits for its handlers.
+    m_hub.close();
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool HttpFrontEnd::admits(const httplib::Request& req, httplib::Response& res) const
+{
+    if (BoundedTaskQueue::isOverflow()) {
+        res.set_header("Connection", "close");
+        fail(res, 503, "too many connections at once; try again");
+        return false;
+    }
+    const std::string host = req.get_header_value("Host");
+    if (!m_hosts.empty() && std::find(m_hosts.begin(), m_hosts.end(), host) == m_hosts.end()) {
+        fail(res, 403, "this server answers only to its loopback address");
+        return false;
+    }
+    if (req.method == "POST") {
+        const std::string origin = req.get_header_value("Origin");
+        if (!origin.empty() && origin != "http://" + host) {
+            fail(res, 403, "requests from another origin are refused");
+            return false;
+        }
+        // A cross-site form cannot send JSON without the browser asking first, which this
+        // server never allows.
+        if (req.get_header_value("Content-Type").rfind("application/json", 0) != 0) {
+            fail(res, 415, "send the arguments as application/json");
+            return false;
+        }
+    }
+    return true;
+}
+
+void HttpFrontEnd::routes()
+{
+    auto& s = *m_server;
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        return admits(req, res) ? httplib::Server::HandlerResponse::Unhandled : httplib::Server::HandlerResponse::Handled;
+    });
+    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty())
+            fail(res, res.status, reasonFor(res.status));
+    });
+    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        std::string what = "internal error";
+        try {
+            if (ep)
+                std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what += std::string(": ") + e.what();
+        } catch (...) {
+        }
+        fail(res, 500, what);
+    });
+
+    s.Get("/events", [this](const httplib::Request& req, httplib::Response& res) { events(req, res); });
+    s.Get("/state", [this](const httplib::Request&, httplib::Response& res) {
+        std::string state = m_hub.latest("state");
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(state.empty() ? "{}" : state, "application/json");
+    });
+    s.Get("/settings", [this](const httplib::Request& req, httplib::Response& res) { settings(req, res); });
+    s.Post("/settings", [this](const httplib::Request& req, httplib::Response& res) { changeSetting(req, res); });
+    s.Post("/settings/respring", [this](const httplib::Request& req, httplib::Response& res) { respring(req, res); });
+    s.Post(R"(/control/([a-z-]{1,32}))", [this](const httplib::Request& req, httplib::Response& res) { control(req, res); });
+    s.Get(R"(/[A-Za-z0-9._-]{0,64})", [](const httplib::Request& req, httplib::Response& res) {
+        const WebAsset* asset = WebAssets::find(req.path);
+        if (!asset)
+            return fail(res, 404, "no such page: " + req.path);
+        res.set_header("Cache-Control", "no-store");
+        // The page loads nothing but its own files and talks to nothing but this server.
+        res.set_header("Content-Security-Policy", "default-src 'self'; img-src 'self' data: blob:; connect-src 'self'");
+        res.set_content(std::string(asset->bytes), std::string(asset->contentType));
+    });
+}
+
+void HttpFrontEnd::control(const httplib::Request& req, httplib::Response& res)
+{
+    if (m_phone.pending() >= m_limits.maxQueuedControls)
+        return fail(res, 429, "too many controls waiting for the phone; slow down");
+    auto prepared = m_controls.prepare(req.matches[1].str(), req.body);
+    if (auto* error = std::get_if<ControlError>(&prepared))
+        return fail(res, error->status, error->message);
+    auto action = std::get<Controls::Action>(std::move(prepared));
+    const bool posted = m_phone.post([action = std::move(action)] {
+        if (auto* wall = dynamic_cast<platform::WallClock*>(&platform::Device::current().clock()))
+            action(*wall);
+    });
+    if (!posted)
+        return fail(res, 503, "the phone is shutting down");
+    res.status = 204;
+}
+
+void HttpFrontEnd::events(const httplib::Request&, httplib::Response& res)
+{
+    auto cursor = m_hub.openStream();
+    if (!cursor)
+        return fail(res, 429, "too many open streams (at most " + std::to_string(m_hub.capacity()) + "); close a page");
+    res.set_header("Cache-Control", "no-store");
+    const auto ping = m_limits.streamPing;
+    FrameHub& hub = m_hub;
+    res.set_chunked_content_provider("text/event-stream", [cursor, ping, &hub](size_t, httplib::DataSink& sink) {
+        auto messages = hub.next(*cursor, ping);
+        if (hub.isClosed())
+            return false;
+        if (messages.empty()) {
+            // A comment line: keeps the connection open and finds out when the page has gone.
+            static constexpr std::string_view kPing = ": ping\n\n";
+            return sink.write(kPing.data(), kPing.size());
+        }
+        for (const auto& m : messages)
+            if (!sink.write(m->data(), m->size()))
+                return false;
+        return true;
+    });
+}
+
+void HttpFrontEnd::settings(const httplib::Request&, httplib::Response& res)
+{
+    if (!m_settings)
+        return fail(res, 404, "this phone has no settings pane");
+    SettingsPanel* panel = m_settings;
+    auto pane = m_phone.call<std::string>([panel] { return panel->describe().dump(); }, m_limits.answerTimeout);
+    if (!pane)
+        return fail(res, 503, "the settings pane did not answer");
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(*pane, "application/json");
+}
+
+void HttpFrontEnd::changeSetting(const httplib::Request& req, httplib::Response& res)
+{
+    if (!m_settings)
+        return fail(res, 404, "this phone has no settings pane");
+    std::string key;
+    nlohmann::json value;
+    try {
+        ControlArgs args(req.body);
+        key = args.text("key", 64);
+        const nlohmann::json* v = args.raw("value");
+        if (!v)
+            throw BadArgument("\"value\" is missing");
+        value = *v;
+        args.finish();
+    } catch (const BadArgument& e) {
+        return fail(res, 400, std::string("settings: ") + e.what());
+    }
+    SettingsPanel* panel = m_settings;
+    FrameHub& hub = m_hub;
+    auto outcome = m_phone.call<std::optional<ControlError>>(
+        [panel, &hub, key, value] {
+            auto error = panel->change(key, value);
+            if (!error)
+                hub.publish("settings", panel->describe().dump());
+            return error;
+        },
+        m_limits.answerTimeout);
+    if (!outcome)
+        return fail(res, 503, "the settings pane did not answer");
+    if (*outcome)
+        return fail(res, (*outcome)->status, (*outcome)->message);
+    res.status = 204;
+}
+
+void HttpFrontEnd::respring(const httplib::Request&, httplib::Response& res)
+{
+    if (!m_settings)
+        return fail(res, 404, "this phone has no settings pane");
+    SettingsPanel* panel = m_settings;
+    if (!m_phone.post([panel] { panel->respring(); }))
+        return fail(res, 503, "the phone is shutting down");
+    res.status = 204;
+}
+
+} // namespace sim::serve

@@ -1,0 +1,76 @@
+#pragma once
+// HttpFrontEnd: the page's HTTP side, listening on one address only (loopback unless the user
+// asked for another). It serves the embedded page, the event stream (GET /events: server-sent
+// "screen", "frame", "state" and "settings" events), the read-out (GET /state), the controls
+// (POST /control/NAME), and the settings pane (GET /settings, POST /settings,
+// POST /settings/respring).
+//
+// Handlers never touch the phone: they check a request completely, post the work to the
+// phone's MainQueue and, where an answer is needed, wait for it a bounded time. Every error is
+// an HTTP status with a one-line text body: 400 malformed, 403 a foreign host or origin, 404
+// unknown, 413 a body over the limit, 415 a POST that is not JSON, 429 too many open streams
+// or queued controls, 503 the phone not answering in time or the server saturated.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Controls.h"
+#include "FrameHub.h"
+#include "MainQueue.h"
+#include "SettingsPanel.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace sim::serve {
+
+struct HttpLimits {
+    size_t maxBody = 16 * 1024;
+    size_t maxQueuedControls = 256;
+    size_t connectionWorkers = 32; // beyond the streams' own
+    size_t maxWaitingConnections = 64;
+    std::chrono::milliseconds answerTimeout{3000};
+    std::chrono::milliseconds streamPing{5000};
+};
+
+class HttpFrontEnd {
+public:
+    // `settings` may be null: the page then shows no pane.
+    HttpFrontEnd(MainQueue& phone, FrameHub& hub, Controls controls, SettingsPanel* settings, HttpLimits limits = {});
+    ~HttpFrontEnd();
+    HttpFrontEnd(const HttpFrontEnd&) = delete;
+    HttpFrontEnd& operator=(const HttpFrontEnd&) = delete;
+
+    // Binds to the address and port (0: any free one) and answers the port; throws
+    // std::runtime_error when it cannot.
+    int bind(const std::string& address, int port);
+    // Serves on a thread of its own until stop().
+    void start();
+    // Stops listening, ends the streams and waits for every handler to finish.
+    void stop();
+
+private:
+    void routes();
+    bool admits(const httplib::Request& req, httplib::Response& res) const;
+    void control(const httplib::Request& req, httplib::Response& res);
+    void events(const httplib::Request& req, httplib::Response& res);
+    void settings(const httplib::Request& req, httplib::Response& res);
+    void changeSetting(const httplib::Request& req, httplib::Response& res);
+    void respring(const httplib::Request& req, httplib::Response& res);
+
+    MainQueue& m_phone;
+    FrameHub& m_hub;
+    Controls m_controls;
+    SettingsPanel* m_settings;
+    HttpLimits m_limits;
+    std::unique_ptr<httplib::Server> m_server;
+    std::vector<std::string> m_hosts; // what the Host header may say
+    std::thread m_thread;
+};
+
+} // namespace sim::serve

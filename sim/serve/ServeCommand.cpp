@@ -1,0 +1,107 @@
+#include "ServeCommand.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "FrameHub.h"
+#include "HttpFrontEnd.h"
+#include "PaneSettingsPanel.h"
+
+namespace sim::serve {
+
+namespace {
+
+constexpr size_t kMaxStreams = 16;
+
+// SIGINT and SIGTERM, taken by a thread of their own: blocked from construction on in this
+// thread and so in every thread started after it, then waited for by watch()'s thread, so
+// stopping the phone is ordinary code rather than a signal handler's.
+class StopSignals {
+public:
+    StopSignals()
+    {
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGINT);
+        sigaddset(&m_set, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &m_set, &m_old);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    void watch(PhoneSession& phone)
+    {
+        m_thread = std::thread([this, &phone] {
+            int sig = 0;
+            sigwait(&m_set, &sig);
+            if (!m_ending)
+                phone.stop();
+        });
+    }
+    // Ends the watching thread; the phone is no longer stopped by a signal.
+    void unwatch()
+    {
+        if (m_thread.joinable()) {
+            m_ending = true;
+            pthread_kill(m_thread.native_handle(), SIGTERM);
+            m_thread.join();
+        }
+    }
+    ~StopSignals()
+    {
+        unwatch();
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+
+private:
+    sigset_t m_set{}, m_old{};
+    std::atomic<bool> m_ending{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+int ServeCommand::run(const ServeOptions& options, std::ostream& out, std::ostream& err)
+{
+    // A page that goes away mid-frame must not end the command.
+    signal(SIGPIPE, SIG_IGN);
+    StopSignals signals; // before any other thread starts, so that none of them takes the signals
+    FrameHub hub(kMaxStreams);
+    PhoneSession phone(options.phone, hub);
+    signals.watch(phone);
+    struct Unwatch {
+        StopSignals& signals;
+        ~Unwatch() { signals.unwatch(); } // before the phone goes
+    } unwatch{signals};
+    try {
+        phone.start();
+    } catch (const std::exception& e) {
+        err << "duskwell serve: the phone did not start: " << e.what() << "\n";
+        return 1;
+    }
+    std::unique_ptr<SettingsPanel> settings = PaneSettingsPanel::open(hub);
+    HttpFrontEnd http(phone.queue(), hub, Controls(phone.screen()), settings.get());
+    int port = 0;
+    try {
+        port = http.bind(options.address, options.port);
+    } catch (const std::exception& e) {
+        err << "duskwell serve: " << e.what() << "\n";
+        return 1;
+    }
+    http.start();
+    const bool v6 = options.address.find(':') != std::string::npos;
+    out << "duskwell serve: http://" << (v6 ? "[" : "") << options.address << (v6 ? "]" : "") << ":" << port << "/ (device "
+        << phone.deviceFolder().string() << ")" << std::endl;
+    if (options.address != "127.0.0.1" && options.address != "localhost" && options.address != "::1")
+        err << "duskwell serve: listening on " << options.address << ": anyone who reaches it can drive this phone\n";
+    phone.run();
+    http.stop();
+    out << "duskwell serve: stopped" << std::endl;
+    return 0;
+}
+
+} // namespace sim::serve

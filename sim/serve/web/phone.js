@@ -1,0 +1,381 @@
+// The phone's page: shows the streamed screen, sends touches and controls, shows the
+// read-out and the settings pane. Everything goes to the server that served this page.
+'use strict';
+
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d');
+const statusLine = document.getElementById('status');
+const errorLine = document.getElementById('error');
+
+// What a browser test reads: every frame drawn, and the time from each click to the first
+// frame drawn after it.
+const metrics = { frames: 0, lastFrameAt: 0, latencies: [] };
+let screenInfo = { width: 375, height: 812, pixelWidth: 750, pixelHeight: 1624 };
+let pendingAction = null; // { label, at } of the latest action still waiting for a frame
+
+function markAction(label) {
+  pendingAction = { label, at: performance.now() };
+}
+
+function showError(text) {
+  errorLine.textContent = text;
+  if (text) setTimeout(() => { if (errorLine.textContent === text) errorLine.textContent = ''; }, 4000);
+}
+
+async function post(path, body) {
+  try {
+    const response = await fetch(path, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify(body ?? {}),
+    });
+    if (!response.ok) showError(`${response.status}: ${(await response.text()).trim()}`);
+    return response.ok;
+  } catch (e) {
+    showError('the phone cannot be reached');
+    return false;
+  }
+}
+
+function control(name, args, label) {
+  markAction(label ?? name);
+  return post('/control/' + name, args);
+}
+
+// Frames: decoded one at a time; while one decodes, only the newest waiting one is kept.
+let decoding = false;
+let waitingFrame = null;
+let shownFrame = '';
+
+function receiveFrame(data) {
+  waitingFrame = data;
+  if (!decoding) drawFrames();
+}
+
+async function drawFrames() {
+  decoding = true;
+  while (waitingFrame !== null) {
+    const data = waitingFrame;
+    waitingFrame = null;
+    if (data === shownFrame) continue;
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    try {
+      await image.decode();
+    } catch (e) {
+      continue;
+    }
+    if (canvas.width !== image.naturalWidth || canvas.height !== image.naturalHeight) {
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+    }
+    context.drawImage(image, 0, 0);
+    shownFrame = data;
+    const now = performance.now();
+    metrics.frames += 1;
+    metrics.lastFrameAt = now;
+    if (pendingAction) {
+      metrics.latencies.push({ label: pendingAction.label, ms: now - pendingAction.at });
+      pendingAction = null;
+    }
+  }
+  decoding = false;
+}
+
+// The shown frame's pixel at a screen point, as [r, g, b, a].
+function pixelAt(x, y) {
+  const px = Math.min(canvas.width - 1, Math.max(0, Math.round(x / screenInfo.width * canvas.width)));
+  const py = Math.min(canvas.height - 1, Math.max(0, Math.round(y / screenInfo.height * canvas.height)));
+  return Array.from(context.getImageData(px, py, 1, 1).data);
+}
+
+// The mean brightness (0 to 255) of the shown frame in a rectangle of screen points.
+function brightness(x, y, width, height) {
+  const sx = canvas.width / screenInfo.width, sy = canvas.height / screenInfo.height;
+  const w = Math.max(1, Math.round(width * sx)), h = Math.max(1, Math.round(height * sy));
+  const data = context.getImageData(Math.round(x * sx), Math.round(y * sy), w, h).data;
+  let sum = 0;
+  for (let i = 0; i < data.length; i += 4) sum += (data[i] + data[i + 1] + data[i + 2]) / 3;
+  return sum / (data.length / 4);
+}
+
+// Touches: sent in order, one request at a time; moves waiting behind a request are merged
+// into the latest, so a fast drag never piles up.
+const touchQueue = [];
+let sendingTouches = false;
+let activePointer = null;
+
+function queueTouch(touch) {
+  const last = touchQueue[touchQueue.length - 1];
+  if (touch.phase === 'move' && last && last.phase === 'move') touchQueue[touchQueue.length - 1] = touch;
+  else touchQueue.push(touch);
+  if (!sendingTouches) sendTouches();
+}
+
+async function sendTouches() {
+  sendingTouches = true;
+  while (touchQueue.length) await post('/control/touch', touchQueue.shift());
+  sendingTouches = false;
+}
+
+function screenPoint(event) {
+  const r = canvas.getBoundingClientRect();
+  const clamp = (v, max) => Math.min(max, Math.max(0, v));
+  return {
+    x: clamp((event.clientX - r.left) / r.width * screenInfo.width, screenInfo.width),
+    y: clamp((event.clientY - r.top) / r.height * screenInfo.height, screenInfo.height),
+  };
+}
+
+canvas.addEventListener('pointerdown', (event) => {
+  if (event.pointerType === 'mouse' && event.button !== 0) return;
+  if (activePointer !== null) return; // one finger
+  event.preventDefault();
+  activePointer = event.pointerId;
+  canvas.setPointerCapture(event.pointerId);
+  markAction('touch');
+  queueTouch({ phase: 'down', ...screenPoint(event) });
+});
+canvas.addEventListener('pointermove', (event) => {
+  if (event.pointerId !== activePointer) return;
+  queueTouch({ phase: 'move', ...screenPoint(event) });
+});
+canvas.addEventListener('pointerup', (event) => {
+  if (event.pointerId !== activePointer) return;
+  activePointer = null;
+  markAction('tap');
+  queueTouch({ phase: 'up', ...screenPoint(event) });
+});
+canvas.addEventListener('pointercancel', (event) => {
+  if (event.pointerId !== activePointer) return;
+  activePointer = null;
+  queueTouch({ phase: 'cancel' });
+});
+canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+// Controls.
+for (const button of document.querySelectorAll('button[data-control]'))
+  button.addEventListener('click', () => control(button.dataset.control, {}));
+
+const level = document.getElementById('level');
+const levelOut = document.getElementById('level-out');
+for (const radio of document.querySelectorAll('input[name=power]'))
+  radio.addEventListener('change', () => control('power', { state: radio.value, level: level.value / 100 }, 'power ' + radio.value));
+level.addEventListener('input', () => { levelOut.textContent = `${level.value} %`; });
+level.addEventListener('change', () => control('power', { level: level.value / 100 }, 'level'));
+
+for (const radio of document.querySelectorAll('input[name=speed]'))
+  radio.addEventListener('change', () => control('speed', { factor: Number(radio.value) }, 'speed'));
+
+function textOrNull(value) {
+  return value === '' ? null : value;
+}
+
+document.getElementById('notify').addEventListener('submit', (event) => {
+  event.preventDefault();
+  const f = event.target.elements;
+  control('notify', { app: f.app.value, title: textOrNull(f.title.value), header: textOrNull(f.header.value), message: textOrNull(f.message.value) });
+});
+document.getElementById('alert').addEventListener('submit', (event) => {
+  event.preventDefault();
+  control('alert', { title: textOrNull(event.target.elements.title.value) });
+});
+document.getElementById('jump').addEventListener('submit', (event) => {
+  event.preventDefault();
+  const minutes = Number(event.target.elements.minutes.value);
+  if (minutes > 0) control('jump', { seconds: minutes * 60 });
+});
+
+// The read-out.
+const readout = document.getElementById('readout');
+const batteryStates = ['unknown', 'unplugged', 'charging', 'full'];
+let lastState = null;
+
+function describeValue(key, value) {
+  if (value === null || value === undefined) return '—';
+  if (key === 'batteryState') return batteryStates[value] ?? String(value);
+  if (key === 'batteryLevel') return `${Math.round(value * 100)} %`;
+  if (key === 'date') return new Date(value * 1000).toISOString().replace('T', ' ').replace('.000Z', ' UTC');
+  if (key === 'clockSpeed') return `${value}×`;
+  if (Array.isArray(value)) return value.length ? value.join(', ') : 'none';
+  return String(value);
+}
+
+function showState(state) {
+  lastState = state;
+  readout.replaceChildren();
+  for (const [key, value] of Object.entries(state)) {
+    const dt = document.createElement('dt');
+    dt.textContent = key;
+    const dd = document.createElement('dd');
+    dd.textContent = describeValue(key, value);
+    if (value === true) dd.className = 'on';
+    dd.dataset.key = key;
+    readout.append(dt, dd);
+  }
+  const speed = document.querySelector(`input[name=speed][value="${state.clockSpeed}"]`);
+  if (speed) speed.checked = true;
+  const power = document.querySelector(`input[name=power][value="${batteryStates[state.batteryState]}"]`);
+  if (power) power.checked = true;
+  if (typeof state.batteryLevel === 'number' && document.activeElement !== level) {
+    level.value = Math.round(state.batteryLevel * 100);
+    levelOut.textContent = `${level.value} %`;
+  }
+}
+
+// The settings pane, built from what the server says the pane holds.
+const pane = document.getElementById('pane');
+
+function row(kind) {
+  const div = document.createElement('div');
+  div.className = 'pane-row ' + kind;
+  return div;
+}
+
+function texts(title, subtitle) {
+  const div = document.createElement('div');
+  div.className = 'texts';
+  const t = document.createElement('span');
+  t.textContent = title ?? '';
+  div.append(t);
+  if (subtitle) {
+    const s = document.createElement('span');
+    s.className = 'subtitle';
+    s.textContent = subtitle;
+    div.append(s);
+  }
+  return div;
+}
+
+function setting(key, value) {
+  return post('/settings', { key, value });
+}
+
+function buildRow(r) {
+  if (r.kind === 'switch') {
+    const div = row('switch-row');
+    const input = document.createElement('input');
+    input.type = 'checkbox';
+    input.checked = !!r.value;
+    input.dataset.key = r.key;
+    input.setAttribute('aria-label', r.title);
+    input.addEventListener('change', () => setting(r.key, input.checked));
+    div.append(texts(r.title, r.subtitle), input);
+    return div;
+  }
+  if (r.kind === 'slider') {
+    const div = row('slider-row');
+    const line = document.createElement('div');
+    line.className = 'slider-line';
+    const input = document.createElement('input');
+    input.type = 'range';
+    input.min = r.minimum;
+    input.max = r.maximum;
+    input.step = (r.maximum - r.minimum) / 100;
+    input.value = r.value;
+    input.dataset.key = r.key;
+    input.setAttribute('aria-label', r.title);
+    const out = document.createElement('output');
+    const show = () => { out.textContent = Number(input.value).toFixed(2); };
+    show();
+    input.addEventListener('input', show);
+    input.addEventListener('change', () => setting(r.key, Number(input.value)));
+    line.append(input, out);
+    div.append(texts(r.title, r.subtitle), line);
+    return div;
+  }
+  if (r.kind === 'colour') {
+    const div = row('colour-row');
+    const input = document.createElement('input');
+    input.type = 'color';
+    input.value = /^#[0-9a-fA-F]{6}/.test(r.value ?? '') ? r.value.slice(0, 7) : '#ff0000';
+    input.dataset.key = r.key;
+    input.setAttribute('aria-label', r.title);
+    input.addEventListener('change', () => setting(r.key, input.value));
+    div.append(texts(r.title, r.value), input);
+    return div;
+  }
+  if (r.kind === 'link') {
+    const div = row('link');
+    div.setAttribute('role', 'button');
+    div.tabIndex = 0;
+    div.id = 'respring';
+    const go = () => { markAction('respring'); post('/settings/respring', {}); };
+    div.addEventListener('click', go);
+    div.addEventListener('keydown', (event) => { if (event.key === 'Enter' || event.key === ' ') go(); });
+    div.append(texts(r.title, r.subtitle));
+    return div;
+  }
+  return row('unknown');
+}
+
+function showSettings(description) {
+  // A control being used keeps what the user is doing with it.
+  const focused = document.activeElement?.dataset?.key;
+  pane.replaceChildren();
+  for (const section of description.sections ?? []) {
+    const s = document.createElement('div');
+    s.className = 'pane-section';
+    if (section.title) {
+      const h = document.createElement('h3');
+      h.textContent = section.title;
+      s.append(h);
+      if (section.subtitle) {
+        const p = document.createElement('div');
+        p.className = 'subtitle';
+        p.textContent = section.subtitle;
+        s.append(p);
+      }
+    }
+    const card = document.createElement('div');
+    card.className = 'pane-card';
+    for (const r of section.rows ?? []) card.append(buildRow(r));
+    s.append(card);
+    pane.append(s);
+  }
+  if (focused) pane.querySelector(`[data-key="${CSS.escape(focused)}"]`)?.focus();
+}
+
+async function loadSettings() {
+  try {
+    const response = await fetch('/settings');
+    if (response.ok) showSettings(await response.json());
+  } catch (e) {
+    // No pane: the placeholder stays.
+  }
+}
+
+// The stream. A refused stream (too many pages open) is retried after a while.
+function connect() {
+  const events = new EventSource('/events');
+  events.addEventListener('open', () => { statusLine.textContent = 'live'; statusLine.className = ''; });
+  events.addEventListener('screen', (e) => {
+    screenInfo = JSON.parse(e.data);
+    canvas.width = screenInfo.pixelWidth;
+    canvas.height = screenInfo.pixelHeight;
+    shownFrame = '';
+  });
+  events.addEventListener('frame', (e) => receiveFrame(e.data));
+  events.addEventListener('state', (e) => showState(JSON.parse(e.data)));
+  events.addEventListener('settings', (e) => showSettings(JSON.parse(e.data)));
+  events.addEventListener('error', () => {
+    statusLine.className = 'bad';
+    if (events.readyState === EventSource.CLOSED) {
+      statusLine.textContent = 'the phone refused the stream; trying again…';
+      setTimeout(connect, 3000);
+    } else {
+      statusLine.textContent = 'reconnecting…';
+    }
+  });
+}
+
+window.duskwell = {
+  metrics,
+  pixelAt,
+  brightness,
+  get state() { return lastState; },
+  get screen() { return screenInfo; },
+};
+
+connect();
+loadSettings();

@@ -1,0 +1,94 @@
+#include "ControlInput.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include <prefixui/PRXExternalLinkView.h>
+#include <prefixui/PRXLibColorPicker.h>
+#include <prefixui/PRXPreferencesSwitchView.h>
+#include <prefixui/PRXSliderView.h>
+#include <uikit/UIGestureRecognizer.h>
+
+namespace sim {
+
+namespace {
+
+[[noreturn]] void refuse(const PaneItem& item) { throw Refused(item.key + " takes " + PaneControls::takes(item)); }
+
+bool isColourString(std::string_view s)
+{
+    if (s.size() != 7 || s[0] != '#')
+        return false;
+    for (char c : s.substr(1))
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+void stored(bool succeeded, const PaneItem& item)
+{
+    if (!succeeded)
+        throw std::runtime_error(item.key + ": the preference file could not be written");
+}
+
+} // namespace
+
+void ControlInput::tap(UIControl& control)
+{
+    const CGRect b = control.bounds();
+    const UITouch touch{control.convertPointToView({b.midX(), b.midY()}, nullptr)};
+    control.touchesBegan(touch);
+    control.touchesEnded(touch);
+}
+
+ControlInput::Outcome ControlInput::apply(const PaneItem& item, std::string_view value)
+{
+    switch (item.kind) {
+    case PaneItem::Kind::Switch: {
+        if (value != "true" && value != "false")
+            refuse(item);
+        auto& row = dynamic_cast<PRXPreferencesSwitchView&>(*item.view);
+        if (row.control()->isOn() == (value == "true"))
+            return Outcome::AlreadyShown;
+        tap(*row.control());
+        stored(row.lastStoreSucceeded(), item);
+        return Outcome::Changed;
+    }
+    case PaneItem::Kind::Slider: {
+        auto& row = dynamic_cast<PRXSliderView&>(*item.view);
+        double number = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(number) ||
+            number < static_cast<double>(row.slider()->minimumValue()) || number > static_cast<double>(row.slider()->maximumValue()))
+            refuse(item);
+        row.slider()->slideTo(static_cast<float>(number));
+        stored(row.lastStoreSucceeded(), item);
+        return Outcome::Changed;
+    }
+    case PaneItem::Kind::ColourPicker: {
+        if (!isColourString(value))
+            refuse(item);
+        stored(dynamic_cast<PRXLibColorPicker&>(*item.view).pickColour(lowered(value)), item);
+        return Outcome::Changed;
+    }
+    default:
+        throw Refused("there is no control to set");
+    }
+}
+
+void ControlInput::tapLink(const PaneItem& item)
+{
+    auto& link = dynamic_cast<PRXExternalLinkView&>(*item.view);
+    link.linkButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+}
+
+} // namespace sim

@@ -1,0 +1,36 @@
+#include "InstallCommand.h"
+
+#include <ostream>
+#include <stdexcept>
+#include <system_error>
+
+#include <foundation/Device.h>
+#include <springboard/DeviceLayout.h>
+
+namespace sim {
+
+int InstallCommand::run(const std::filesystem::path& device, const ProjectFiles& files, std::ostream& out, std::ostream& err)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(device, ec);
+    if (!std::filesystem::is_directory(device, ec)) {
+        err << "duskwell install: " << device.string() << ": no device folder can be made there\n";
+        return 2;
+    }
+    platform::Device::setCurrent(std::make_unique<platform::Device>(device, std::make_unique<platform::VirtualClock>()));
+    int status = 0;
+    try {
+        springboard::DeviceLayout layout(platform::Device::current());
+        layout.installDuskwell(files.extensionLibrary);
+        const size_t bolts = layout.installBoltImages(files.assetsFolder);
+        layout.installPreferenceBundle(files.paneBundle, files.paneEntry);
+        out << "installed the extension, " << bolts << " bolt images and the settings pane in " << device.string() << "\n";
+    } catch (const std::exception& e) {
+        err << "duskwell install: " << e.what() << "\n";
+        status = 1;
+    }
+    platform::Device::setCurrent(nullptr);
+    return status;
+}
+
+} // namespace sim

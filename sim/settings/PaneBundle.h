@@ -1,0 +1,41 @@
+#pragma once
+// PaneBundle: a settings pane as the Settings app finds it on the current device. Its entry
+// (/Library/PreferenceLoader/Preferences/<entry>.plist) holds an "entry" dictionary naming the
+// bundle ("bundle") and the controller class ("detail"); the bundle is the folder
+// /Library/PreferenceBundles/<bundle>.bundle, whose Info.plist names the library
+// (CFBundleExecutable) and the principal class (NSPrincipalClass, used when the entry names no
+// class). Loading opens that library with dlopen, which defines its classes, and finds the
+// controller class by name. Every failure throws std::runtime_error naming the device file and
+// what is wrong with it.
+//
+// The library stays open for the PaneBundle's life: every object of its classes must be gone,
+// and the process ended, before the PaneBundle is destroyed.
+#include <filesystem>
+#include <string>
+
+#include <prefixui/PSListController.h>
+
+namespace sim {
+
+class PaneBundle {
+public:
+    static constexpr const char* kDuskwellEntry = "DuskwellPrefs";
+
+    explicit PaneBundle(const std::string& entryName = kDuskwellEntry);
+    ~PaneBundle();
+    PaneBundle(const PaneBundle&) = delete;
+    PaneBundle& operator=(const PaneBundle&) = delete;
+
+    const std::string& bundleDevicePath() const { return m_bundleDevicePath; }
+    const std::string& className() const { return m_className; }
+    // alloc and init of the controller class through the run-time; null when init answers nil.
+    rt::Ref<PSListController> makeController() const;
+
+private:
+    std::string m_bundleDevicePath;
+    std::string m_className;
+    Class m_class = nullptr;
+    void* m_handle = nullptr;
+};
+
+} // namespace sim

@@ -1,0 +1,47 @@
+#pragma once
+// PaneControls: the pane as the Settings app shows it, read from a root list controller's
+// section view controller in order: every section header (title, subtitle) and every control
+// of every container (kind, key, title, subtitle, and the value it shows now). The controls are
+// the controller's own; PaneControls only reads them and operates them as the user does
+// (ControlInput).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <prefixui/PRXRootListController.h>
+
+namespace sim {
+
+struct PaneItem {
+    enum class Kind { Header, Switch, Slider, ColourPicker, Link };
+    Kind kind;
+    std::string key; // empty for headers and the link
+    std::string title;
+    std::string subtitle;
+    rt::Ref<UIView> view;
+    bool startsSection = false; // the first item of its section
+};
+
+class PaneControls {
+public:
+    explicit PaneControls(PRXRootListController& controller);
+
+    const std::vector<PaneItem>& items() const { return m_items; }
+    // The control that stores under `key`, or null.
+    const PaneItem* find(std::string_view key) const;
+    std::vector<std::string> keys() const;
+
+    // The value a control shows, as `set` takes it: true or false, a number, a colour string.
+    static std::string valueText(const PaneItem& item);
+    // What a slider takes, "a number from 0 to 1"; what a control takes, for messages.
+    static std::string takes(const PaneItem& item);
+    static std::string_view kindName(PaneItem::Kind kind);
+    // Every section and control, one line each, sections apart.
+    std::string describe() const;
+
+private:
+    void addContainer(UIView& container, bool startsSection);
+    std::vector<PaneItem> m_items;
+};
+
+} // namespace sim

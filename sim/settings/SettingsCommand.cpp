@@ -1,0 +1,123 @@
+#include "SettingsCommand.h"
+
+#include <unistd.h>
+
+#include <ostream>
+#include <stdexcept>
+#include <system_error>
+
+#include <foundation/DarwinSocketTransport.h>
+#include <foundation/Device.h>
+#include <foundation/Process.h>
+#include <runtime/MessageSend.h>
+
+#include "ControlInput.h"
+#include "PaneBundle.h"
+#include "PaneControls.h"
+#include "PanePicture.h"
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kSettingsExecutable = "/Applications/Preferences.app/Preferences";
+
+std::string joined(const std::vector<std::string>& keys)
+{
+    std::string out;
+    for (auto& k : keys)
+        out += (out.empty() ? "" : ", ") + k;
+    return out;
+}
+
+} // namespace
+
+std::string SettingsCommand::checkDevice() const
+{
+    std::error_code ec;
+    const auto& device = m_request.device;
+    if (!std::filesystem::exists(device, ec))
+        return device.string() + ": no such device folder";
+    if (!std::filesystem::is_directory(device, ec))
+        return device.string() + ": not a folder";
+    if (m_request.command == "set" && ::access(device.c_str(), W_OK | X_OK) != 0)
+        return device.string() + ": the device folder is not writable";
+    return {};
+}
+
+int SettingsCommand::run()
+{
+    if (auto problem = checkDevice(); !problem.empty()) {
+        m_err << "duskwell settings: " << problem << "\n";
+        return 2;
+    }
+    platform::Device::setCurrent(std::make_unique<platform::Device>(m_request.device, std::make_unique<platform::VirtualClock>()));
+    platform::Process::start({kSettingsExecutable});
+    platform::DarwinSocketTransport::install();
+    int status = 1;
+    try {
+        status = perform();
+    } catch (const Refused& e) {
+        m_err << "duskwell settings: " << e.what() << "\n";
+        status = 2;
+    } catch (const std::exception& e) {
+        m_err << "duskwell settings: " << e.what() << "\n";
+        status = 1;
+    }
+    platform::Process::endCurrent();
+    platform::Device::setCurrent(nullptr);
+    return status;
+}
+
+int SettingsCommand::perform()
+{
+    // Declared first so that it goes last: the library stays until its objects and classes are gone.
+    PaneBundle bundle;
+    struct EndsProcessFirst {
+        ~EndsProcessFirst() { platform::Process::endCurrent(); }
+    } endsProcess;
+
+    auto controller = bundle.makeController();
+    auto* root = dynamic_cast<PRXRootListController*>(controller.get());
+    if (!root)
+        throw std::runtime_error(bundle.className() + ": init answered no root list controller");
+    rt::send<Id>(root, DW_SEL("specifiers"));
+    if (!root->specifierError().empty())
+        throw std::runtime_error(root->specifierError());
+
+    PaneControls pane(*root);
+    const auto& args = m_request.arguments;
+    const std::string& command = m_request.command;
+    if (command == "show") {
+        m_out << pane.describe();
+    } else if (command == "get" || command == "set") {
+        const std::string key = args.empty() ? std::string() : args[0];
+        const PaneItem* item = pane.find(key);
+        if (!item)
+            throw Refused("no control stores \"" + key + "\"; the keys are " + joined(pane.keys()));
+        if (command == "get") {
+            m_out << PaneControls::valueText(*item) << "\n";
+        } else if (ControlInput::apply(*item, args.size() > 1 ? args[1] : std::string()) == ControlInput::Outcome::AlreadyShown) {
+            m_out << key << " is already " << PaneControls::valueText(*item) << "; nothing changed\n";
+        } else {
+            m_out << key << " = " << PaneControls::valueText(*item) << "\n";
+        }
+    } else if (command == "respring") {
+        const PaneItem* link = nullptr;
+        for (auto& item : pane.items())
+            if (item.kind == PaneItem::Kind::Link)
+                link = &item;
+        if (!link)
+            throw std::runtime_error(bundle.bundleDevicePath() + ": the pane has no link to tap");
+        ControlInput::tapLink(*link);
+        m_out << "respring requested\n";
+    } else if (command == "render") {
+        PanePicture::write(*root, args.empty() ? std::string() : args[0]);
+    } else {
+        throw Refused("unknown command \"" + command + "\"");
+    }
+    controller = nullptr;
+    return 0;
+}
+
+} // namespace sim

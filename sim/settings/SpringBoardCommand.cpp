@@ -1,0 +1,178 @@
+#include "SpringBoardCommand.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <ostream>
+#include <stdexcept>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include <foundation/DarwinNotifyCenter.h>
+#include <foundation/DarwinSocketTransport.h>
+#include <foundation/Device.h>
+#include <foundation/Process.h>
+#include <foundation/RunLoop.h>
+#include <host/HookTable.h>
+#include <springboard/DeviceLayout.h>
+#include <springboard/Host.h>
+
+namespace sim {
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+sigset_t endingSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// Waits for an ending signal on a thread of its own, so the run loop can be woken safely
+// (a signal handler may not take the clock's lock).
+class SignalWatch {
+public:
+    explicit SignalWatch(platform::Clock& clock)
+    {
+        const sigset_t set = endingSignals();
+        pthread_sigmask(SIG_BLOCK, &set, nullptr); // before any other thread exists
+        m_thread = std::thread([set, &clock] {
+            int signal = 0;
+            sigwait(&set, &signal);
+            g_stop = true;
+            clock.interrupt();
+        });
+    }
+    ~SignalWatch()
+    {
+        if (!g_stop)
+            ::kill(::getpid(), SIGTERM); // lets the thread go
+        m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+
+unsigned relaunchesSoFar()
+{
+    const char* v = std::getenv(SpringBoardCommand::kRelaunchVariable);
+    if (!v)
+        return 0;
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(v, &end, 10);
+    return end && *end == '\0' && n < 1'000'000 ? static_cast<unsigned>(n) : 0;
+}
+
+double secondsSince1970()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+void SpringBoardCommand::writeStatus(bool running) const
+{
+    auto* host = springboard::Host::current();
+    nlohmann::json hooks = nlohmann::json::object(), libraries = nlohmann::json::array(), errors = nlohmann::json::array(),
+                   observing = nlohmann::json::array();
+    unsigned relaunches = relaunchesSoFar();
+    if (host) {
+        using List = size_t(DuskwellHookStatus*, size_t);
+        if (auto* list = reinterpret_cast<List*>(host->extensionSymbol("DuskwellHookStatusList"))) {
+            DuskwellHookStatus rows[64];
+            const size_t n = std::min<size_t>(list(rows, 64), 64);
+            for (size_t i = 0; i < n; ++i)
+                hooks[rows[i].row] = rows[i].installed;
+        }
+        for (auto& l : host->state().loadedLibraries)
+            libraries.push_back(l);
+        for (auto& e : host->state().loadErrors)
+            errors.push_back(e);
+        for (auto& r : platform::Process::current().darwinCenter().registrations())
+            observing.push_back(r.name);
+    }
+    const nlohmann::json status{{"pid", ::getpid()},       {"relaunches", relaunches},   {"running", running},
+                                {"hooks", hooks},          {"loadedLibraries", libraries}, {"loadErrors", errors},
+                                {"observing", observing}};
+    springboard::DeviceLayout(platform::Device::current()).writeFile(kStatusFile, status.dump(2) + "\n");
+}
+
+void SpringBoardCommand::relaunch(unsigned relaunches)
+{
+    springboard::Host::end();
+    ::setenv(kRelaunchVariable, std::to_string(relaunches + 1).c_str(), 1);
+    std::vector<char*> argv;
+    for (auto& a : m_argv)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const sigset_t set = endingSignals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    m_err << "duskwell springboard: cannot start again: " << std::strerror(errno) << "\n";
+    std::_Exit(1);
+}
+
+int SpringBoardCommand::run()
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(m_device, ec)) {
+        m_err << "duskwell springboard: " << m_device.string() << ": no such device folder\n";
+        return 2;
+    }
+    if (::access(m_device.c_str(), W_OK | X_OK) != 0) {
+        m_err << "duskwell springboard: " << m_device.string() << ": the device folder is not writable\n";
+        return 2;
+    }
+    auto device = std::make_unique<platform::Device>(m_device, std::make_unique<platform::WallClock>());
+    device->startDate = secondsSince1970();
+    platform::Device::setCurrent(std::move(device));
+    int status = run(relaunchesSoFar());
+    platform::Device::setCurrent(nullptr);
+    return status;
+}
+
+int SpringBoardCommand::run(unsigned relaunches)
+{
+    SignalWatch signals(platform::Device::current().clock());
+    int status = 0;
+    try {
+        platform::DarwinSocketTransport::install();
+        springboard::BootOptions options;
+        options.imageName = "SpringBoard";
+        auto& host = springboard::Host::boot(options);
+        for (const auto& error : host.state().loadErrors)
+            m_err << "duskwell springboard: " << error << "\n";
+        writeStatus(true);
+        m_out << "SpringBoard is running on " << m_device.string() << " (pid " << ::getpid() << ", relaunch " << relaunches << ")"
+              << std::endl;
+        while (!g_stop) {
+            if (host.state().relaunchPending)
+                relaunch(relaunches);
+            auto& loop = platform::RunLoop::main();
+            // Nothing pending: sleep until a post from another program (or a signal) wakes the loop.
+            if (!loop.runOne())
+                loop.clock().waitUntil(loop.nowNanos() + platform::nanos(3600));
+        }
+        writeStatus(false);
+    } catch (const std::exception& e) {
+        m_err << "duskwell springboard: " << e.what() << "\n";
+        status = 1;
+    }
+    springboard::Host::end();
+    return status;
+}
+
+} // namespace sim

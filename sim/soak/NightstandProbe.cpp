@@ -1,0 +1,48 @@
+#include "NightstandProbe.h"
+
+#include <runtime/MessageSend.h>
+#include <runtime/Runtime.h>
+#include <uikit/UIViewController.h>
+
+namespace soak {
+
+namespace {
+
+Id get(const Id& object, const char* getter) { return object ? rt::send<Id>(object.get(), sel_registerName(getter)) : Id(); }
+bool flag(const Id& object, const char* getter) { return object && rt::send<bool>(object.get(), sel_registerName(getter)); }
+
+rt::Ref<UIView> viewOf(const Id& controller)
+{
+    auto* vc = dynamic_cast<UIViewController*>(controller.get());
+    return rt::Ref<UIView>(vc ? vc->view() : nullptr);
+}
+
+} // namespace
+
+NightstandProbe NightstandProbe::read()
+{
+    NightstandProbe p;
+    Class cls = objc_getClass("DuskwellSystemController");
+    p.controller = cls ? rt::send<Id>(cls, DW_SEL("sharedInstance")) : Id();
+    if (!p.controller)
+        return p;
+    p.exists = true;
+    p.view = viewOf(p.controller);
+    p.asleep = flag(p.controller, "isAsleep");
+    p.displayOff = flag(p.controller, "displayOff");
+    p.animating = flag(p.controller, "isAnimating");
+    p.fadeTimer = rt::ref_cast<NSTimer>(get(p.controller, "fadeTimer"));
+    const Id notifications = get(p.controller, "notificationView");
+    p.quickReply = flag(notifications, "isShowingQuickReply");
+    p.quickLook = viewOf(notifications);
+    for (const char* part : {"timeDisplay", "chargingView", "indicatorView"})
+        if (auto v = viewOf(get(p.controller, part)))
+            p.face.push_back(v);
+    if (p.quickLook)
+        p.face.push_back(p.quickLook);
+    if (auto glyph = rt::ref_cast<UIView>(get(p.controller, "animatedGlyphView")))
+        p.face.push_back(glyph);
+    return p;
+}
+
+} // namespace soak

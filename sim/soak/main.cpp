@@ -1,0 +1,31 @@
+// dw_soak: plays a seeded stream of random events on the simulated phone for a number of
+// virtual days, checking the system's invariants after every step. Exit status 0 when they all
+// held, 1 when one broke (the report names the seed to replay), 2 for bad arguments.
+#include <iostream>
+#include <random>
+
+// CLI11's string splitting trips GCC 12's null-dereference analysis once inlined here (a false
+// positive inside the library's own code).
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <CLI/CLI.hpp>
+
+#include "SoakRun.h"
+
+int main(int argc, char** argv)
+{
+    soak::SoakOptions options;
+    options.extensionLibrary = DUSKWELL_EXTENSION_PATH;
+    options.assetsFolder = DUSKWELL_ASSETS_DIR;
+
+    CLI::App app{"Plays random days on the simulated phone and checks the invariants after every step."};
+    app.add_option("--seed", options.seed, "the seed of the events (default: a new one, printed)");
+    app.add_option("--days", options.days, "virtual days to play (default 30)")->check(CLI::PositiveNumber);
+    app.add_flag("--trace", options.trace, "print every step");
+    app.add_option("--extension", options.extensionLibrary, "the extension library to load")->check(CLI::ExistingFile);
+    CLI11_PARSE(app, argc, argv);
+
+    if (app.count("--seed") == 0)
+        options.seed = std::random_device{}() % 1000000;
+    std::cout << "dw_soak: seed " << options.seed << ", " << options.days << " days\n" << std::flush;
+    return soak::SoakRun(options, std::cout).run();
+}

@@ -1,0 +1,154 @@
+#include <cmath>
+#include <numbers>
+
+#include <progress/CircularProgressView.h>
+#include <uikit/UIFont.h>
+#include <uikit/UIImageView.h>
+#include <uikit/UILabel.h>
+
+#include "RenderFixture.h"
+
+namespace {
+
+class Content : public RenderTest {
+protected:
+    double screenWidth() const override { return 100; }
+    double screenHeight() const override { return 100; }
+    double screenScale() const override { return 2; }
+};
+
+// w × h pixels at scale 1; `paint` fills them.
+template <class Paint>
+rt::Ref<UIImage> image(int w, int h, Paint paint, UIImageRenderingMode mode = UIImageRenderingModeAutomatic)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    paint(cr);
+    cairo_destroy(cr);
+    return rt::make<UIImage>(s, 1.0, mode);
+}
+
+TEST_F(Content, TheProgressArcRunsClockwiseFromTwelveThroughItsShareOfTheCircle)
+{
+    UIWindow* w = window(UIColor::blackColor().get());
+    auto ring = view<CircularProgressView>(CGRectMake(0, 0, 100, 100));
+    ring->setTrackColor(UIColor::clearColor().get());
+    ring->setProgressColor(UIColor::redColor().get());
+    ring->setProgressWidth(8);
+    ring->setRoundedCornersWidth(0); // flat ends, so the arc ends exactly at its angle
+    ring->setProgress(0.6);
+    w->addSubview(ring);
+    auto s = render();
+    auto onArc = [&](double degrees) {
+        const double a = degrees * std::numbers::pi / 180, r = ring->radius();
+        return at(s, 50 + r * std::sin(a), 50 - r * std::cos(a)).r;
+    };
+    for (double inside : {2.0, 90.0, 180.0, 214.0})
+        EXPECT_GT(onArc(inside), 0.9) << inside << "°";
+    // 60 % of the circle ends at 216°.
+    for (double outside : {218.0, 270.0, 358.0})
+        EXPECT_LT(onArc(outside), 0.1) << outside << "°";
+}
+
+TEST_F(Content, TemplateImagesShowTheirShapeInTheTintColour)
+{
+    auto leftHalf = [](cairo_t* cr) {
+        cairo_rectangle(cr, 0, 0, 5, 10);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_fill(cr);
+    };
+    struct Case {
+        UIImageRenderingMode mode;
+        Rgba shape;
+    };
+    for (Case c : {Case{UIImageRenderingModeAlwaysTemplate, {0, 1, 0, 1}}, Case{UIImageRenderingModeAlwaysOriginal, {0, 0, 0, 1}}}) {
+        SCOPED_TRACE(c.mode);
+        UIWindow* w = window(UIColor::redColor().get());
+        auto holder = view(CGRectMake(0, 0, 100, 100));
+        holder->setTintColor(UIColor::greenColor().get()); // the image view inherits it
+        auto picture = view<UIImageView>(CGRectMake(0, 0, 100, 100));
+        picture->setImage(image(10, 10, leftHalf, c.mode).get());
+        holder->addSubview(picture);
+        w->addSubview(holder);
+        auto s = render();
+        EXPECT_RGB_NEAR(at(s, 25, 50), c.shape.r, c.shape.g, c.shape.b, 0.01);
+        EXPECT_RGB_NEAR(at(s, 75, 50), 1, 0, 0, 0.01);
+        w->setHidden(true);
+    }
+}
+
+TEST_F(Content, ImagesArePlacedByTheirContentMode)
+{
+    auto blue = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_paint(cr);
+    };
+    struct Case {
+        const char* name;
+        UIViewContentMode mode;
+        bool clips;
+        CGPoint probe;
+        bool blue;
+    };
+    // A 2:1 image in a 40 × 40 view at (30, 30).
+    const Case cases[] = {
+        {"fill: top", UIViewContentModeScaleToFill, false, {50, 32}, true},
+        {"fit: band above", UIViewContentModeScaleAspectFit, false, {50, 38}, false},
+        {"fit: band", UIViewContentModeScaleAspectFit, false, {50, 42}, true},
+        {"fit: band below", UIViewContentModeScaleAspectFit, false, {50, 62}, false},
+        {"aspect fill overflows", UIViewContentModeScaleAspectFill, false, {15, 50}, true},
+        {"aspect fill clipped", UIViewContentModeScaleAspectFill, true, {15, 50}, false},
+        {"aspect fill inside", UIViewContentModeScaleAspectFill, true, {35, 50}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIWindow* w = window(UIColor::blackColor().get());
+        auto picture = view<UIImageView>(CGRectMake(30, 30, 40, 40));
+        picture->setImage(image(20, 10, blue).get());
+        picture->setContentMode(c.mode);
+        picture->setClipsToBounds(c.clips);
+        w->addSubview(picture);
+        EXPECT_EQ(at(render(), c.probe.x, c.probe.y).b, c.blue ? 1.0 : 0.0);
+        w->setHidden(true);
+    }
+}
+
+TEST_F(Content, ALabelSizedToFitShowsAllOfItsTextAndLittleElse)
+{
+    // Ink rows of white text on black within the columns [0, 100).
+    auto inkRows = [](const render::Surface& s) {
+        std::pair<int, int> rows{-1, -1};
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                if ((s.pixel(x, y) & 0xff) > 8) {
+                    if (rows.first < 0)
+                        rows.first = y;
+                    rows.second = y;
+                }
+        return rows;
+    };
+    auto label = view<UILabel>(CGRectMake(4, 10, 0, 0));
+    label->setText("Hxgy|");
+    label->setFont(UIFont::systemFontOfSize(24).get());
+    label->setTextColor(UIColor::whiteColor().get());
+    label->sizeToFit();
+    const CGRect fitted = label->frame();
+    ASSERT_GT(fitted.size.height, 0);
+
+    UIWindow* w = window(UIColor::blackColor().get());
+    w->addSubview(label);
+    const auto tight = inkRows(render());
+    // The same label with room to spare, its text centred in it: nothing more shows.
+    label->setFrame(CGRectMake(4, 10 - 20, fitted.size.width + 20, fitted.size.height + 40));
+    const auto roomy = inkRows(render());
+
+    ASSERT_GE(tight.first, 0);
+    EXPECT_EQ(tight.second - tight.first, roomy.second - roomy.first);
+    const double scale = screenScale();
+    EXPECT_GE(tight.first, fitted.minY() * scale);
+    EXPECT_LT(tight.second, fitted.maxY() * scale);
+    // The fit is tight: the ink ("|" reaches from above the capitals to below "g") fills most of it.
+    EXPECT_GT(tight.second - tight.first + 1, 0.75 * fitted.size.height * scale);
+}
+
+} // namespace
