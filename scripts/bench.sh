@@ -34,6 +34,10 @@ fi
 if [[ -x $bin/average_colour_bench ]]; then
   row "getAverageColor:, 180 x 180 icon" "$(awk -v t="$(median average_colour_bench BM_AverageColour/180)" 'BEGIN{printf "%.1f us", t/1000}')" "<= 50 us"
 fi
+if [[ -x $bin/render_bench ]]; then
+  "$bin/render_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep median || true
+  echo "  (targets: quick reply frame <= 8.3 ms, nightstand face <= 4 ms; PNG encoding has none)"
+fi
 if [[ -x $bin/duskwell ]]; then
   bench/night.sh "$bin/duskwell"
 fi
