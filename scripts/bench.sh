@@ -40,4 +40,5 @@ if [[ -x $bin/render_bench ]]; then
 fi
 if [[ -x $bin/duskwell ]]; then
   bench/night.sh "$bin/duskwell"
+  [[ -x bench/settings_show.sh ]] && bench/settings_show.sh "$bin/duskwell"
 fi

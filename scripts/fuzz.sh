@@ -17,6 +17,19 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
 fi
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 
+# The fuzz preset builds with Debian's clang and its libFuzzer; the project's libraries are
+# scripts/setup.sh's.
+missing=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "fuzz: installing ${missing[*]}" >&2
+  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
 # target: its seed folders (beside the regressions and the working corpus)
 targets=(
   "preference_fuzz tests/data/plist-corpus $build/seeds/preference_fuzz"

@@ -131,8 +131,10 @@ int main(int argc, char** argv)
     serve->add_option("--device", serveDevice, "device folder to use and keep (default: a fresh temporary one)");
     serve->add_option("--port", serveOptions.port, "port to listen on (0: any free one)")->check(CLI::Range(0, 65535))->capture_default_str();
     serve->add_option("--address", serveOptions.address, "address to listen on; anything but loopback lets others drive the phone")->capture_default_str();
-    serve->add_option("--scale", serveOptions.phone.scale, "frame pixels per screen point")->check(CLI::Range(0.5, 3.0))->capture_default_str();
+    serve->add_option("--scale", serveOptions.phone.scale, "frame pixels per screen point (the nearest whole part of the screen's own)")->check(CLI::Range(0.25, 3.0))->capture_default_str();
     serve->add_option("--timezone", serveOptions.phone.timeZone, "the phone's time zone")->capture_default_str();
+    std::string servePane; // the settings pane's own process, started by serve itself
+    serve->add_option("--pane-process", servePane)->group("");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -159,10 +161,11 @@ int main(int argc, char** argv)
     if (*install)
         return sim::InstallCommand::run(installDevice, project, std::cout, std::cerr);
     if (*serve) {
+        if (!servePane.empty())
+            return sim::serve::ServeCommand::runPaneProcess(servePane);
         if (!serveDevice.empty())
             serveOptions.phone.deviceFolder = serveDevice;
-        serveOptions.phone.extensionLibrary = besideExecutable("../lib/libDuskwell.so", DUSKWELL_EXTENSION_PATH);
-        serveOptions.phone.assetsFolder = DUSKWELL_ASSETS_DIR;
+        serveOptions.phone.files = project;
         return sim::serve::ServeCommand::run(serveOptions, std::cout, std::cerr);
     }
     sim::RunOptions options;

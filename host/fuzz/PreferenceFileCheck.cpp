@@ -54,23 +54,21 @@ bool same(const PropertyList& a, const PropertyList& b, bool signOfZero)
 {
     if (a.kind() != b.kind())
         return false;
-    if (const double* x = a.asReal()) {
-        const double y = *b.asReal();
-        if (std::isnan(*x) || std::isnan(y))
-            return std::isnan(*x) && std::isnan(y);
-        return *x == y && (!signOfZero || std::signbit(*x) == std::signbit(y));
+    if (const double *x = a.asReal(), *y = b.asReal(); x && y) {
+        if (std::isnan(*x) || std::isnan(*y))
+            return std::isnan(*x) && std::isnan(*y);
+        return *x == *y && (!signOfZero || std::signbit(*x) == std::signbit(*y));
     }
-    if (const auto* x = a.asArray()) {
-        const auto& y = *b.asArray();
-        if (x->size() != y.size())
+    if (const auto *x = a.asArray(), *y = b.asArray(); x && y) {
+        if (x->size() != y->size())
             return false;
         for (std::size_t i = 0; i < x->size(); ++i)
-            if (!same((*x)[i], y[i], signOfZero))
+            if (!same((*x)[i], (*y)[i], signOfZero))
                 return false;
         return true;
     }
-    if (const auto* x = a.asDictionary())
-        return same(*x, *b.asDictionary(), signOfZero);
+    if (const auto *x = a.asDictionary(), *y = b.asDictionary(); x && y)
+        return same(*x, *y, signOfZero);
     return a == b;
 }
 

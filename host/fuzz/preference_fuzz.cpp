@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <foundation/Device.h>
@@ -33,8 +34,10 @@ void removeDevice()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char folder[] = "/tmp/dw-preference-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) {
+    // In memory where the system offers it: every input is written and read several times.
+    std::error_code ec;
+    std::string folder = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm/dw-preference-fuzz-XXXXXX" : "/tmp/dw-preference-fuzz-XXXXXX";
+    if (!mkdtemp(folder.data())) {
         std::perror("preference_fuzz: mkdtemp");
         std::abort();
     }

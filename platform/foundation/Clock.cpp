@@ -13,6 +13,8 @@ struct WallClock::Waiter {
 
 WallClock::WallClock() : m_base(std::chrono::steady_clock::now()), m_waiter(new Waiter) {}
 
+WallClock::~WallClock() { delete m_waiter; }
+
 int64_t WallClock::elapsedNanos() const
 {
     auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_base).count();

@@ -40,6 +40,9 @@ private:
 class WallClock final : public Clock {
 public:
     WallClock();
+    ~WallClock() override;
+    WallClock(const WallClock&) = delete;
+    WallClock& operator=(const WallClock&) = delete;
     void waitUntil(int64_t t) override;
     void interrupt() override;
     bool isVirtual() const override { return false; }

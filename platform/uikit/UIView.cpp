@@ -88,7 +88,8 @@ void UIView::setBounds(CGRect b)
 
 void UIView::setCenter(CGPoint c) { change(m_center, c); }
 void UIView::setTransform(CGAffineTransform t) { change(m_transform, t); }
-void UIView::setAlpha(double a) { change(m_alpha, a); }
+// Alpha is an opacity: values below 0 read as 0 and above 1 as 1, as the platform's views do.
+void UIView::setAlpha(double a) { change(m_alpha, std::isnan(a) ? 0.0 : std::clamp(a, 0.0, 1.0)); }
 
 double UIView::presentedAlpha() const { return m_alpha.presented(now()); }
 CGPoint UIView::presentedCenter() const { return m_center.presented(now()); }

@@ -10,7 +10,8 @@ BoundedTaskQueue::BoundedTaskQueue(size_t workers, size_t maxWaiting) : m_maxWai
 {
     for (size_t i = 0; i < workers; ++i)
         m_threads.emplace_back([this] { work(false); });
-    m_threads.emplace_back([this] { work(true); });
+    for (size_t i = 0; i < kOverflowThreads; ++i)
+        m_threads.emplace_back([this] { work(true); });
 }
 
 BoundedTaskQueue::~BoundedTaskQueue() { shutdown(); }

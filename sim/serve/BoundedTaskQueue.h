@@ -1,9 +1,10 @@
 #pragma once
 // BoundedTaskQueue: the HTTP server's connection workers, with a bound on what waits for them.
 // `workers` threads serve connections in arrival order while at most `maxWaiting` connections
-// wait; a connection arriving beyond that goes to one overflow thread instead, where
-// isOverflow() is true, so the server answers it 503 at once without tying up a worker. The
-// phone never waits on any of this: its thread is not among these.
+// wait; a connection arriving beyond that goes to the overflow threads instead, where
+// isOverflow() is true, so the server answers it 503 without tying up a worker (each in the
+// time its request takes to arrive, which the server's read timeout bounds). The phone never
+// waits on any of this: its thread is not among these.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,6 +23,8 @@ class BoundedTaskQueue final : public httplib::TaskQueue {
     using EnqueueResult = decltype(std::declval<httplib::TaskQueue&>().enqueue(std::function<void()>()));
 
 public:
+    static constexpr size_t kOverflowThreads = 2;
+
     BoundedTaskQueue(size_t workers, size_t maxWaiting);
     ~BoundedTaskQueue() override;
 
@@ -32,7 +35,7 @@ public:
     }
     void shutdown() override;
 
-    // True on the overflow thread.
+    // True on an overflow thread.
     static bool isOverflow();
 
 private:

@@ -1,16 +1,21 @@
 #include "FrameEncoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <iostream>
 
+#include <render/BoxBlur.h>
 #include <render/PngEncoder.h>
 
 #include "Base64.h"
 
 namespace sim::serve {
 
-FrameEncoder::FrameEncoder(FrameHub& hub) : m_hub(hub), m_thread([this] { work(); }) {}
+FrameEncoder::FrameEncoder(FrameHub& hub, int reduction)
+    : m_hub(hub), m_reduction(std::clamp(reduction, 1, 16)), m_thread([this] { work(); })
+{
+}
 
 FrameEncoder::~FrameEncoder()
 {
@@ -63,7 +68,9 @@ void FrameEncoder::work()
                 return;
             picture = std::move(m_waiting);
         }
-        if (sameAsLast(picture))
+        if (m_reduction > 1)
+            picture = render::BoxBlur::downsample(picture.get(), 0, 0, picture.width(), picture.height(), m_reduction);
+        if (!picture || sameAsLast(picture))
             continue;
         try {
             // The fastest compression: a frame is sent once and replaced a moment later.

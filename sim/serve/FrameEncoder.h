@@ -1,9 +1,11 @@
 #pragma once
 // FrameEncoder: turns the screens the main thread draws into "frame" messages on its own
 // thread, so encoding never holds up the phone. submit() hands a picture over, replacing one
-// that is still waiting: only the newest is ever encoded. A picture whose pixels equal the
-// last one published is skipped, so every frame a page receives shows something new. Frames
-// are published as base64 PNG. The thread ends with the encoder (a waiting picture dropped).
+// that is still waiting: only the newest is ever encoded. Each picture is first reduced by the
+// encoder's whole factor (the mean of each factor × factor block), then skipped when its
+// pixels equal the last one published, so every frame a page receives shows something new.
+// Frames are published as base64 PNG. The thread ends with the encoder (a waiting picture
+// dropped).
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -18,7 +20,8 @@ namespace sim::serve {
 
 class FrameEncoder {
 public:
-    explicit FrameEncoder(FrameHub& hub);
+    // `reduction`: 1 (as drawn) to 16.
+    FrameEncoder(FrameHub& hub, int reduction);
     ~FrameEncoder();
     FrameEncoder(const FrameEncoder&) = delete;
     FrameEncoder& operator=(const FrameEncoder&) = delete;
@@ -32,6 +35,7 @@ private:
     bool sameAsLast(const render::Surface& picture) const;
 
     FrameHub& m_hub;
+    const int m_reduction;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     render::Surface m_waiting;

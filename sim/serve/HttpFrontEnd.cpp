@@ -1,5 +1,7 @@
 #include "HttpFrontEnd.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -38,29 +40,44 @@ const char* reasonFor(int status)
     }
 }
 
-bool isLoopback(const std::string& address)
-{
-    return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
-}
+// The library listens with a backlog of 5: a burst of page connections beyond that would wait
+// on the kernel's retries. A deeper one lets them in, to be served or refused at once.
+class Server final : public httplib::Server {
+public:
+    static constexpr int kBacklog = 256;
+    void deepenBacklog() { ::listen(svr_sock_, kBacklog); }
+};
 
 } // namespace
 
 HttpFrontEnd::HttpFrontEnd(MainQueue& phone, FrameHub& hub, Controls controls, SettingsPanel* settings, HttpLimits limits)
     : m_phone(phone), m_hub(hub), m_controls(std::move(controls)), m_settings(settings), m_limits(limits),
-      m_server(std::make_unique<httplib::Server>())
+      m_server(std::make_unique<Server>())
 {
     const size_t workers = m_hub.capacity() + m_limits.connectionWorkers;
     const size_t waiting = m_limits.maxWaitingConnections;
     m_server->new_task_queue = [workers, waiting] { return new BoundedTaskQueue(workers, waiting); };
     m_server->set_payload_max_length(m_limits.maxBody);
-    m_server->set_read_timeout(5, 0);
+    // A request must arrive within seconds: a client that trickles it holds a worker no longer.
+    m_server->set_read_timeout(3, 0);
     m_server->set_write_timeout(5, 0);
     m_server->set_keep_alive_timeout(5);
     m_server->set_tcp_nodelay(true);
+    // The library's default also shares the port with any other server that asks (SO_REUSEPORT):
+    // a second `serve` on the same port must fail, not take half of the first one's pages.
+    m_server->set_socket_options([](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     routes();
 }
 
 HttpFrontEnd::~HttpFrontEnd() { stop(); }
+
+bool HttpFrontEnd::isLoopback(const std::string& address)
+{
+    return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+}
 
 int HttpFrontEnd::bind(const std::string& address, int port)
 {
@@ -71,6 +88,7 @@ int HttpFrontEnd::bind(const std::string& address, int port)
         bound = -1;
     if (bound <= 0)
         throw std::runtime_error("cannot listen on " + address + " port " + std::to_string(port));
+    static_cast<Server&>(*m_server).deepenBacklog();
     // A page of another site must not drive the phone through a name that resolves here; on
     // loopback only the loopback names are accepted.
     if (isLoopback(address)) {
@@ -212,12 +230,11 @@ void HttpFrontEnd::settings(const httplib::Request&, httplib::Response& res)
 {
     if (!m_settings)
         return fail(res, 404, "this phone has no settings pane");
-    SettingsPanel* panel = m_settings;
-    auto pane = m_phone.call<std::string>([panel] { return panel->describe().dump(); }, m_limits.answerTimeout);
-    if (!pane)
-        return fail(res, 503, "the settings pane did not answer");
+    auto pane = m_settings->describe();
+    if (auto* error = std::get_if<ControlError>(&pane))
+        return fail(res, error->status, error->message);
     res.set_header("Cache-Control", "no-store");
-    res.set_content(*pane, "application/json");
+    res.set_content(std::get<nlohmann::json>(pane).dump(), "application/json");
 }
 
 void HttpFrontEnd::changeSetting(const httplib::Request& req, httplib::Response& res)
@@ -237,20 +254,11 @@ void HttpFrontEnd::changeSetting(const httplib::Request& req, httplib::Response&
     } catch (const BadArgument& e) {
         return fail(res, 400, std::string("settings: ") + e.what());
     }
-    SettingsPanel* panel = m_settings;
-    FrameHub& hub = m_hub;
-    auto outcome = m_phone.call<std::optional<ControlError>>(
-        [panel, &hub, key, value] {
-            auto error = panel->change(key, value);
-            if (!error)
-                hub.publish("settings", panel->describe().dump());
-            return error;
-        },
-        m_limits.answerTimeout);
-    if (!outcome)
-        return fail(res, 503, "the settings pane did not answer");
-    if (*outcome)
-        return fail(res, (*outcome)->status, (*outcome)->message);
+    if (auto error = m_settings->change(key, value))
+        return fail(res, error->status, "settings: " + error->message);
+    // Every open page shows the control's new value.
+    if (auto pane = m_settings->describe(); auto* description = std::get_if<nlohmann::json>(&pane))
+        m_hub.publish("settings", description->dump());
     res.status = 204;
 }
 
@@ -258,9 +266,8 @@ void HttpFrontEnd::respring(const httplib::Request&, httplib::Response& res)
 {
     if (!m_settings)
         return fail(res, 404, "this phone has no settings pane");
-    SettingsPanel* panel = m_settings;
-    if (!m_phone.post([panel] { panel->respring(); }))
-        return fail(res, 503, "the phone is shutting down");
+    if (auto error = m_settings->respring())
+        return fail(res, error->status, "respring: " + error->message);
     res.status = 204;
 }
 

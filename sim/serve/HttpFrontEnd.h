@@ -5,11 +5,12 @@
 // (POST /control/NAME), and the settings pane (GET /settings, POST /settings,
 // POST /settings/respring).
 //
-// Handlers never touch the phone: they check a request completely, post the work to the
-// phone's MainQueue and, where an answer is needed, wait for it a bounded time. Every error is
+// Handlers never touch the phone: they check a request completely and post the work to the
+// phone's MainQueue; the settings pane, a process of its own, they ask directly. Every error is
 // an HTTP status with a one-line text body: 400 malformed, 403 a foreign host or origin, 404
 // unknown, 413 a body over the limit, 415 a POST that is not JSON, 429 too many open streams
-// or queued controls, 503 the phone not answering in time or the server saturated.
+// or queued controls, 503 the phone shutting down, the settings pane not answering, or more
+// connections at once than the workers and their waiting places.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -34,7 +35,6 @@ struct HttpLimits {
     size_t maxQueuedControls = 256;
     size_t connectionWorkers = 32; // beyond the streams' own
     size_t maxWaitingConnections = 64;
-    std::chrono::milliseconds answerTimeout{3000};
     std::chrono::milliseconds streamPing{5000};
 };
 
@@ -53,6 +53,9 @@ public:
     void start();
     // Stops listening, ends the streams and waits for every handler to finish.
     void stop();
+
+    // Only this machine reaches the address (127.0.0.0/8, ::1, localhost).
+    static bool isLoopback(const std::string& address);
 
 private:
     void routes();

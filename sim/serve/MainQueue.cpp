@@ -37,7 +37,7 @@ void MainQueue::close()
         m_closed = true;
         dropped.swap(m_tasks);
     }
-    // Destroyed outside the lock: a dropped call() task breaks its promise here.
+    // Destroyed outside the lock: a task's captures may take locks of their own.
 }
 
 bool MainQueue::isClosed() const

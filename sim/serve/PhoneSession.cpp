@@ -1,11 +1,14 @@
 #include "PhoneSession.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
 
+#include <foundation/DarwinSocketTransport.h>
+#include <foundation/Process.h>
 #include <foundation/RunLoop.h>
 #include <render/Renderer.h>
 #include <springboard/DeviceLayout.h>
@@ -44,7 +47,7 @@ void report(const char* what, const std::exception& e) { std::cerr << "duskwell 
 } // namespace
 
 PhoneSession::PhoneSession(PhoneOptions options, FrameHub& hub)
-    : m_options(std::move(options)), m_hub(hub), m_encoder(hub), m_queue([this] {
+    : m_options(std::move(options)), m_hub(hub), m_queue([this] {
           if (m_clock)
               m_clock->interrupt();
       })
@@ -54,6 +57,7 @@ PhoneSession::PhoneSession(PhoneOptions options, FrameHub& hub)
 PhoneSession::~PhoneSession()
 {
     m_queue.close();
+    m_encoder.reset();
     if (m_started) {
         m_readout.reset();
         springboard::Host::end();
@@ -87,24 +91,29 @@ void PhoneSession::prepareDevice()
     device.timeZone = m_options.timeZone;
     m_screen = device.screen;
     springboard::DeviceLayout layout(device);
-    layout.installExtension(m_options.extensionLibrary, "Duskwell", {"SpringBoard"});
-    layout.installBoltImages(m_options.assetsFolder);
+    layout.installDuskwell(m_options.files.extensionLibrary);
+    layout.installBoltImages(m_options.files.assetsFolder);
+    layout.installPreferenceBundle(m_options.files.paneBundle, m_options.files.paneEntry);
 }
 
 void PhoneSession::start()
 {
     prepareDevice();
+    platform::DarwinSocketTransport::install();
     springboard::BootOptions boot; // SpringBoard's executable as its first argument, as on the phone
     boot.imageName = "SpringBoard";
     springboard::Host::boot(boot);
     for (const auto& error : springboard::Host::current()->state().loadErrors)
         std::cerr << "duskwell serve: " << error << "\n";
     m_readout.emplace();
-    render::Renderer renderer({m_options.scale});
+    const int reduction = std::clamp(static_cast<int>(std::lround(m_screen.scale / std::max(m_options.scale, 0.1))), 1, 16);
+    m_encoder.emplace(m_hub, reduction);
+    render::Renderer renderer;
+    const auto reduced = [reduction](int pixels) { return (pixels + reduction - 1) / reduction; };
     m_hub.publish("screen", nlohmann::json{{"width", m_screen.width},
                                            {"height", m_screen.height},
-                                           {"pixelWidth", renderer.pixelWidth()},
-                                           {"pixelHeight", renderer.pixelHeight()}}
+                                           {"pixelWidth", reduced(renderer.pixelWidth())},
+                                           {"pixelHeight", reduced(renderer.pixelHeight())}}
                                 .dump());
 }
 
@@ -131,22 +140,30 @@ void PhoneSession::perform(const MainQueue::Task& task)
     }
 }
 
-bool PhoneSession::runDueEvents()
+void PhoneSession::watchTurns()
 {
-    bool ran = false;
+    auto& process = platform::Process::current();
+    if (process.serial() == m_watchedProcess)
+        return;
+    m_watchedProcess = process.serial();
+    m_turned = true; // a new process: a new screen
+    process.mainRunLoop().addTurnObserver([this] { m_turned = true; });
+}
+
+void PhoneSession::runDueEvents()
+{
     for (int n = 0; n < kMaxEventsPerPass; ++n) {
-        auto* host = springboard::Host::current();
         try {
-            if (host && host->performPendingRelaunch())
-                ran = true;
+            if (auto* host = springboard::Host::current())
+                host->performPendingRelaunch();
         } catch (const std::exception& e) {
             report("SpringBoard failed to relaunch", e);
         }
+        watchTurns();
         auto& loop = platform::RunLoop::main();
         const int64_t due = loop.nextDue();
         if (due < 0 || due > loop.nowNanos())
             break;
-        ran = true;
         try {
             loop.runOne();
         } catch (const std::exception& e) {
@@ -154,14 +171,23 @@ bool PhoneSession::runDueEvents()
             platform::RunLoop::main().endTurn();
         }
     }
-    return ran;
+    // Deliveries posted to the run loop by other threads (Darwin posts of other programs) run
+    // now too, and a relaunch one of them asked for follows.
+    try {
+        auto& loop = platform::RunLoop::main();
+        loop.runUntil(loop.nowNanos());
+        if (auto* host = springboard::Host::current())
+            host->performPendingRelaunch();
+    } catch (const std::exception& e) {
+        report("an event failed", e);
+    }
+    watchTurns();
 }
 
 void PhoneSession::drawFrame()
 {
     try {
-        render::Renderer renderer({m_options.scale});
-        m_encoder.submit(renderer.renderScreen());
+        m_encoder->submit(render::Renderer().renderScreen());
     } catch (const std::exception& e) {
         report("a frame could not be drawn", e);
     }
@@ -192,12 +218,13 @@ void PhoneSession::run()
     bool dirty = true;
     Steady::time_point lastFrame{}, lastState{};
     while (!m_stopping) {
-        for (auto& task : m_queue.take()) {
+        watchTurns();
+        for (auto& task : m_queue.take())
             perform(task);
+        runDueEvents();
+        if (m_turned)
             dirty = true;
-        }
-        if (runDueEvents())
-            dirty = true;
+        m_turned = false;
 
         auto now = Steady::now();
         if (dirty && now - lastFrame >= kFrameInterval) {

@@ -3,14 +3,17 @@
 // (the main thread: the only one that touches the simulated process).
 //
 // start() makes the device as `duskwell run` makes it, but on a platform::WallClock: the
-// folder given (kept afterwards) or a fresh one (removed afterwards), the extension and its
-// images laid out in it, its date the real date now; then it boots the SpringBoard stand-in
-// with the extension. run() then turns the phone's main loop until stop(): the host's events
-// as they fall due, the tasks that arrive through queue() (each one turn of the run loop,
-// with the layout pass after it), and a relaunch between turns whenever one was asked for. It
-// draws a frame whenever something happened or an animation is under way, at most 30 a
-// second, and hands it to the encoder; the read-out goes to the hub whenever it changed.
-// An exception from the host or the extension is reported on stderr and the phone goes on.
+// folder given (kept afterwards) or a fresh one (removed afterwards), the extension, its
+// images and the settings pane laid out in it, its date the real date now; then it boots the
+// SpringBoard stand-in with the extension, reachable by the Darwin posts of the device's other
+// programs (the Settings pane's respring among them). run() then turns the phone's main loop
+// until stop(): the host's events as they fall due, the deliveries of those posts, the tasks
+// that arrive through queue() (each one turn of the run loop, with the layout pass after it),
+// and a relaunch between turns whenever one was asked for. It draws a frame whenever something
+// happened or an animation is under way, at most 30 a second, and hands it to the encoder,
+// which reduces, encodes and publishes it on a thread of its own; the read-out goes to the hub
+// whenever it changed. An exception from the host or the extension is reported on stderr and
+// the phone goes on.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -19,6 +22,8 @@
 
 #include <foundation/Clock.h>
 #include <foundation/Device.h>
+
+#include <settings/InstallCommand.h>
 
 #include "FrameEncoder.h"
 #include "FrameHub.h"
@@ -29,9 +34,11 @@ namespace sim::serve {
 
 struct PhoneOptions {
     std::optional<std::filesystem::path> deviceFolder;
-    std::filesystem::path extensionLibrary; // libDuskwell.so
-    std::filesystem::path assetsFolder;     // the source tree's assets/Duskwell
-    double scale = 2;                       // frame pixels per screen point
+    ProjectFiles files; // what is laid out in the device
+    // Frame pixels per screen point, wished for: frames are drawn at the screen's own scale
+    // (cheapest: its pictures need no resampling) and reduced by the whole factor that comes
+    // nearest (an iPhone X's 3 becomes 1.5 with the default).
+    double scale = 1.5;
     std::string timeZone = "UTC";
 };
 
@@ -57,14 +64,15 @@ public:
 private:
     void prepareDevice();
     void perform(const MainQueue::Task& task);
-    bool runDueEvents();
+    void runDueEvents();
+    void watchTurns();
     void drawFrame();
     void publishState();
     int64_t clockNanosAfter(std::chrono::steady_clock::duration real) const;
 
     PhoneOptions m_options;
     FrameHub& m_hub;
-    FrameEncoder m_encoder;
+    std::optional<FrameEncoder> m_encoder; // made at start(), once the screen's scale is known
     MainQueue m_queue;
     platform::WallClock* m_clock = nullptr; // owned by the device
     platform::ScreenModel m_screen;
@@ -73,6 +81,8 @@ private:
     bool m_started = false;
     std::atomic<bool> m_stopping{false};
     std::optional<StateReadout> m_readout;
+    unsigned m_watchedProcess = 0; // the process whose run loop tells m_turned
+    bool m_turned = false;         // the run loop turned since the last look
     std::string m_lastState;
 };
 

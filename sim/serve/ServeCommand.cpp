@@ -9,8 +9,11 @@
 #include <memory>
 #include <thread>
 
+#include <settings/PaneProcess.h>
+
 #include "FrameHub.h"
 #include "HttpFrontEnd.h"
+#include "PaneHost.h"
 #include "PaneSettingsPanel.h"
 
 namespace sim::serve {
@@ -65,6 +68,8 @@ private:
 
 } // namespace
 
+int ServeCommand::runPaneProcess(const std::filesystem::path& device) { return PaneHost::run(device, std::cin, std::cout); }
+
 int ServeCommand::run(const ServeOptions& options, std::ostream& out, std::ostream& err)
 {
     // A page that goes away mid-frame must not end the command.
@@ -83,8 +88,8 @@ int ServeCommand::run(const ServeOptions& options, std::ostream& out, std::ostre
         err << "duskwell serve: the phone did not start: " << e.what() << "\n";
         return 1;
     }
-    std::unique_ptr<SettingsPanel> settings = PaneSettingsPanel::open(hub);
-    HttpFrontEnd http(phone.queue(), hub, Controls(phone.screen()), settings.get());
+    PaneSettingsPanel settings(PaneProcess::command(), phone.deviceFolder());
+    HttpFrontEnd http(phone.queue(), hub, Controls(phone.screen()), &settings);
     int port = 0;
     try {
         port = http.bind(options.address, options.port);
@@ -96,7 +101,7 @@ int ServeCommand::run(const ServeOptions& options, std::ostream& out, std::ostre
     const bool v6 = options.address.find(':') != std::string::npos;
     out << "duskwell serve: http://" << (v6 ? "[" : "") << options.address << (v6 ? "]" : "") << ":" << port << "/ (device "
         << phone.deviceFolder().string() << ")" << std::endl;
-    if (options.address != "127.0.0.1" && options.address != "localhost" && options.address != "::1")
+    if (!HttpFrontEnd::isLoopback(options.address))
         err << "duskwell serve: listening on " << options.address << ": anyone who reaches it can drive this phone\n";
     phone.run();
     http.stop();

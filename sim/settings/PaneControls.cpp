@@ -1,7 +1,9 @@
 #include "PaneControls.h"
 
 #include <charconv>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include <prefixui/PRXExternalLinkView.h>
 #include <prefixui/PRXLibColorPicker.h>
@@ -41,20 +43,26 @@ void PaneControls::addContainer(UIView& view, bool startsSection)
     if (!container)
         return;
     for (auto& row : container->rows()) {
-        PaneItem item{PaneItem::Kind::Link, {}, {}, {}, row, startsSection};
-        startsSection = false;
-        if (auto* sw = dynamic_cast<PRXPreferencesSwitchView*>(row.get()))
-            item = {PaneItem::Kind::Switch, sw->key(), sw->headerText(), sw->subtitleText(), row, item.startsSection};
-        else if (auto* sl = dynamic_cast<PRXSliderView*>(row.get()))
-            item = {PaneItem::Kind::Slider, sl->key(), sl->titleLabel()->text(), {}, row, item.startsSection};
-        else if (auto* c = dynamic_cast<PRXLibColorPicker*>(row.get()))
-            item = {PaneItem::Kind::ColourPicker, c->key(), c->headerLabel()->text(), {}, row, item.startsSection};
-        else if (auto* l = dynamic_cast<PRXExternalLinkView*>(row.get()))
-            item = {PaneItem::Kind::Link, {}, l->headerLabel()->text(), l->subtitleLabel()->text(), row, item.startsSection};
-        else
+        std::optional<PaneItem> item = itemFor(row);
+        if (!item)
             continue;
-        m_items.push_back(std::move(item));
+        item->startsSection = std::exchange(startsSection, false);
+        m_items.push_back(std::move(*item));
     }
+}
+
+std::optional<PaneItem> PaneControls::itemFor(const rt::Ref<UIView>& row)
+{
+    using Kind = PaneItem::Kind;
+    if (auto* s = dynamic_cast<PRXPreferencesSwitchView*>(row.get()))
+        return PaneItem{Kind::Switch, s->key(), s->headerText(), s->subtitleText(), row};
+    if (auto* s = dynamic_cast<PRXSliderView*>(row.get()))
+        return PaneItem{Kind::Slider, s->key(), s->titleLabel()->text(), {}, row};
+    if (auto* c = dynamic_cast<PRXLibColorPicker*>(row.get()))
+        return PaneItem{Kind::ColourPicker, c->key(), c->headerLabel()->text(), {}, row};
+    if (auto* l = dynamic_cast<PRXExternalLinkView*>(row.get()))
+        return PaneItem{Kind::Link, {}, l->headerLabel()->text(), l->subtitleLabel()->text(), row};
+    return std::nullopt;
 }
 
 const PaneItem* PaneControls::find(std::string_view key) const
@@ -84,14 +92,17 @@ std::string PaneControls::valueText(const PaneItem& item)
     }
 }
 
+std::string PaneControls::range(const PaneItem& item)
+{
+    auto* row = dynamic_cast<PRXSliderView*>(item.view.get());
+    return row ? "from " + shortest(row->slider()->minimumValue()) + " to " + shortest(row->slider()->maximumValue()) : std::string();
+}
+
 std::string PaneControls::takes(const PaneItem& item)
 {
     switch (item.kind) {
     case PaneItem::Kind::Switch: return "a boolean (true or false)";
-    case PaneItem::Kind::Slider: {
-        auto* slider = dynamic_cast<PRXSliderView&>(*item.view).slider();
-        return "a number from " + shortest(slider->minimumValue()) + " to " + shortest(slider->maximumValue());
-    }
+    case PaneItem::Kind::Slider: return "a number " + range(item);
     case PaneItem::Kind::ColourPicker: return "a colour (#rrggbb)";
     default: return "nothing";
     }
@@ -131,7 +142,7 @@ std::string PaneControls::describe() const
         column(valueText(item), 9);
         line += item.title;
         if (item.kind == PaneItem::Kind::Slider)
-            line += " (" + takes(item).substr(std::string("a number ").size()) + ")";
+            line += " (" + range(item) + ")";
         if (!item.subtitle.empty())
             line += " (" + item.subtitle + ")";
         out << line << "\n";

@@ -4,6 +4,7 @@
 // of every container (kind, key, title, subtitle, and the value it shows now). The controls are
 // the controller's own; PaneControls only reads them and operates them as the user does
 // (ControlInput).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +34,17 @@ public:
 
     // The value a control shows, as `set` takes it: true or false, a number, a colour string.
     static std::string valueText(const PaneItem& item);
-    // What a slider takes, "a number from 0 to 1"; what a control takes, for messages.
+    // What a control takes, for messages: "a boolean (true or false)", "a number from 1 to 24".
     static std::string takes(const PaneItem& item);
+    // A slider's range, "from 1 to 24".
+    static std::string range(const PaneItem& item);
     static std::string_view kindName(PaneItem::Kind kind);
     // Every section and control, one line each, sections apart.
     std::string describe() const;
 
 private:
     void addContainer(UIView& container, bool startsSection);
+    static std::optional<PaneItem> itemFor(const rt::Ref<UIView>& row);
     std::vector<PaneItem> m_items;
 };
 

@@ -138,10 +138,10 @@ int SpringBoardCommand::run()
     }
     auto device = std::make_unique<platform::Device>(m_device, std::make_unique<platform::WallClock>());
     device->startDate = secondsSince1970();
+    // The device stays current until the program ends: a wall clock does not give back its
+    // waiting state when destroyed, so it is never destroyed.
     platform::Device::setCurrent(std::move(device));
-    int status = run(relaunchesSoFar());
-    platform::Device::setCurrent(nullptr);
-    return status;
+    return run(relaunchesSoFar());
 }
 
 int SpringBoardCommand::run(unsigned relaunches)

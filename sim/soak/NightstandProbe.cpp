@@ -1,5 +1,7 @@
 #include "NightstandProbe.h"
 
+#include <cmath>
+
 #include <runtime/MessageSend.h>
 #include <runtime/Runtime.h>
 #include <uikit/UIViewController.h>
@@ -37,12 +39,26 @@ NightstandProbe NightstandProbe::read()
     p.quickLook = viewOf(notifications);
     for (const char* part : {"timeDisplay", "chargingView", "indicatorView"})
         if (auto v = viewOf(get(p.controller, part)))
-            p.face.push_back(v);
+            p.face.push_back({part, v});
     if (p.quickLook)
-        p.face.push_back(p.quickLook);
+        p.face.push_back({"notificationView", p.quickLook});
     if (auto glyph = rt::ref_cast<UIView>(get(p.controller, "animatedGlyphView")))
-        p.face.push_back(glyph);
+        p.face.push_back({"animatedGlyphView", glyph});
     return p;
+}
+
+std::string NightstandProbe::summary() const
+{
+    if (!exists)
+        return "no nightstand";
+    auto percent = [](double a) { return std::to_string(static_cast<int>(std::lround(a * 100))); };
+    std::string s = std::string(asleep ? "asleep" : "awake") + (displayOff ? ", faded" : "") + (animating ? ", charging animation" : "") +
+                    (quickReply ? ", quick reply" : "") + (fadeTimer && fadeTimer->isValid() ? ", fade pending" : "") + "; layer " +
+                    (view ? percent(view->presentedAlpha()) : "-") + "%";
+    for (const Part& part : face)
+        if (part.view->presentedAlpha() != 0)
+            s += std::string(", ") + part.name + " " + percent(part.view->presentedAlpha()) + "%";
+    return s;
 }
 
 } // namespace soak

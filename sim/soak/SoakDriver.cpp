@@ -133,9 +133,8 @@ void SoakDriver::drag(double x, double y, const SoakEvent& e)
 void SoakDriver::swipeCard(const SoakEvent& e)
 {
     const NightstandProbe probe = NightstandProbe::read();
-    CGPoint from = UIScreen::mainScreen()->bounds().size.width > 0
-                       ? CGPoint{UIScreen::mainScreen()->bounds().size.width / 2, UIScreen::mainScreen()->bounds().size.height / 2}
-                       : CGPoint{0, 0};
+    const CGRect screen = UIScreen::mainScreen()->bounds();
+    CGPoint from{screen.size.width / 2, screen.size.height / 2};
     if (UIView* card = probe.quickLook.get(); card && card->window() && probe.view && probe.view->presentedAlpha() > 0) {
         const CGRect b = card->bounds();
         from = card->convertPointToView({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2}, nullptr);

@@ -1,5 +1,6 @@
 #include "SoakInvariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -134,7 +135,7 @@ bool nightstandIsDark(const NightstandProbe& probe, const springboard::HostState
         probe.view->presentedAlpha() != 1)
         return false;
     for (auto& part : probe.face)
-        if (shownOver(part.get(), probe.view.get()) != 0)
+        if (shownOver(part.view.get(), probe.view.get()) != 0)
             return false;
     return true;
 }
@@ -169,9 +170,14 @@ Broken litWhileIdle(const springboard::Host& host, const NightstandProbe& probe,
         ++seen.darkWhenIdle;
         return std::nullopt;
     }
+    std::string showing;
+    for (auto& part : probe.face)
+        if (const double shown = shownOver(part.view.get(), probe.view.get()); shown != 0)
+            showing += std::string(", ") + part.name + " showing at " + number(shown);
     return "the display is lit and idle on power (" + number(quietSeconds) + " s after the last event; screen " + state.screen +
-           (probe.exists ? std::string(", nightstand ") + (probe.asleep ? "asleep" : "awake") + ", layer alpha " +
-                               number(probe.view ? probe.view->presentedAlpha() : -1)
+           (probe.exists ? std::string(", nightstand ") + (probe.asleep ? "asleep" : "awake") + (probe.displayOff ? ", faded" : "") +
+                               (probe.fadeTimer && probe.fadeTimer->isValid() ? ", fade pending" : "") + ", layer alpha " +
+                               number(probe.view ? probe.view->presentedAlpha() : -1) + showing
                          : std::string(", no nightstand")) +
            ")";
 }

@@ -17,6 +17,7 @@
 #include <springboard/DeviceLayout.h>
 #include <springboard/Host.h>
 
+#include "NightstandProbe.h"
 #include "SoakInvariants.h"
 
 namespace soak {
@@ -103,8 +104,11 @@ bool SoakRun::step(const std::string& what)
 {
     ++m_steps;
     const std::string line = "step " + std::to_string(m_steps) + " at " + seconds(now()) + " s: " + what;
-    if (m_options.trace)
-        m_out << line << "\n";
+    if (m_options.trace) {
+        auto* host = springboard::Host::current();
+        m_out << line << "\n        display " << (host && host->state().displayOn ? "on" : "off") << ", "
+              << (host ? host->state().screen : "no host") << "; " << NightstandProbe::read().summary() << "\n";
+    }
     m_recent.push_back(line);
     if (m_recent.size() > kRecentSteps)
         m_recent.pop_front();

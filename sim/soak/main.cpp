@@ -22,7 +22,11 @@ int main(int argc, char** argv)
     app.add_option("--days", options.days, "virtual days to play (default 30)")->check(CLI::PositiveNumber);
     app.add_flag("--trace", options.trace, "print every step");
     app.add_option("--extension", options.extensionLibrary, "the extension library to load")->check(CLI::ExistingFile);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2; // --help is no error
+    }
 
     if (app.count("--seed") == 0)
         options.seed = std::random_device{}() % 1000000;

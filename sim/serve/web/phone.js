@@ -99,6 +99,17 @@ function brightness(x, y, width, height) {
   return sum / (data.length / 4);
 }
 
+// The share (0 to 1) of the shown frame's pixels in a rectangle of screen points that are lit:
+// some channel above `threshold`.
+function litShare(x, y, width, height, threshold) {
+  const sx = canvas.width / screenInfo.width, sy = canvas.height / screenInfo.height;
+  const w = Math.max(1, Math.round(width * sx)), h = Math.max(1, Math.round(height * sy));
+  const data = context.getImageData(Math.round(x * sx), Math.round(y * sy), w, h).data;
+  let lit = 0;
+  for (let i = 0; i < data.length; i += 4) if (Math.max(data[i], data[i + 1], data[i + 2]) > threshold) lit += 1;
+  return lit / (data.length / 4);
+}
+
 // Touches: sent in order, one request at a time; moves waiting behind a request are merged
 // into the latest, so a fast drag never piles up.
 const touchQueue = [];
@@ -202,6 +213,7 @@ function describeValue(key, value) {
 }
 
 function showState(state) {
+  const previous = lastState;
   lastState = state;
   readout.replaceChildren();
   for (const [key, value] of Object.entries(state)) {
@@ -213,11 +225,18 @@ function showState(state) {
     dd.dataset.key = key;
     readout.append(dt, dd);
   }
-  const speed = document.querySelector(`input[name=speed][value="${state.clockSpeed}"]`);
-  if (speed) speed.checked = true;
-  const power = document.querySelector(`input[name=power][value="${batteryStates[state.batteryState]}"]`);
-  if (power) power.checked = true;
-  if (typeof state.batteryLevel === 'number' && document.activeElement !== level) {
+  // The controls follow the phone only when the phone changed, so a read-out sent just before
+  // the user's own change never undoes it.
+  const changed = (key) => !previous || previous[key] !== state[key];
+  if (changed('clockSpeed')) {
+    const speed = document.querySelector(`input[name=speed][value="${state.clockSpeed}"]`);
+    if (speed) speed.checked = true;
+  }
+  if (changed('batteryState')) {
+    const power = document.querySelector(`input[name=power][value="${batteryStates[state.batteryState]}"]`);
+    if (power) power.checked = true;
+  }
+  if (changed('batteryLevel') && typeof state.batteryLevel === 'number' && document.activeElement !== level) {
     level.value = Math.round(state.batteryLevel * 100);
     levelOut.textContent = `${level.value} %`;
   }
@@ -373,6 +392,7 @@ window.duskwell = {
   metrics,
   pixelAt,
   brightness,
+  litShare,
   get state() { return lastState; },
   get screen() { return screenInfo; },
 };

@@ -53,6 +53,21 @@ std::string nestedBinaryArrays(int depth)
     return b.build();
 }
 
+// A chain of dictionaries, each holding the next under one shared key, in the binary form.
+std::string nestedBinaryDicts(int depth)
+{
+    BinaryPlistBuilder b;
+    b.refSize = b.offsetSize = 4;
+    const auto key = static_cast<std::uint64_t>(depth);
+    for (int i = 0; i + 1 < depth; ++i) b.add(b.dict({key}, {static_cast<std::uint64_t>(i + 1)}));
+    b.add(b.dict({}, {}));
+    b.add(BinaryPlistBuilder::ascii("k"));
+    return b.build();
+}
+
+// Opened and never closed: the walk must stop at the limit, not at the end of the input.
+std::string unclosedXMLArrays(int depth) { return "<plist>" + repeat("<array>", depth); }
+
 TEST(HostileInput, CorpusFilesReadSilentlyAndWellFormedOnesReadAsTheirValue)
 {
     const std::filesystem::path corpus = DW_PLIST_CORPUS;
@@ -110,11 +125,12 @@ TEST(HostileInput, CorpusPairsReadTheSameInBothEncodings)
 TEST(HostileInput, NestingReadsUpToTheLimitInEveryShape)
 {
     const int limit = PropertyListLimits::maxDepth;
-    for (auto make : {nestedXMLArrays, nestedXMLDicts, nestedBinaryArrays}) {
+    for (auto make : {nestedXMLArrays, nestedXMLDicts, nestedBinaryArrays, nestedBinaryDicts}) {
         EXPECT_TRUE(PropertyListCodec::read(make(limit)));
         EXPECT_FALSE(PropertyListCodec::read(make(limit + 1)));
         EXPECT_FALSE(PropertyListCodec::read(make(100000))); // would exhaust the parser's stack
     }
+    EXPECT_FALSE(PropertyListCodec::read(unclosedXMLArrays(100000)));
 }
 
 TEST(HostileInput, BinaryBuilderBaselineReads)
@@ -275,6 +291,40 @@ TEST(HostileInput, EveryTruncationReadsAsNothingOrTheWhole)
             }
         }
     }
+}
+
+TEST(HostileInput, EverySingleByteChangeReadsAsNothingOrAsAValueThatEncodesStably)
+{
+    // A preference file with one byte changed, at every position, in three ways: whatever
+    // reads, reads silently, and writing it again gives the bytes its own reading gives (bytes
+    // are compared, so a NaN the change made counts as equal to itself).
+    const PropertyList value(PropertyList::Dictionary{{"enable", true},
+                                                      {"brightness", 0.4},
+                                                      {"startSlider", 22},
+                                                      {"nightstandColour", "#ff0000:0.5"},
+                                                      {"list", PropertyList::Array{1, "two", PropertyList::Data{1, 2, 3}}}});
+    testing::internal::CaptureStderr();
+    for (Format f : {Format::XML, Format::Binary}) {
+        const std::string bytes = PropertyListCodec::write(value, f).value();
+        int read = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            for (unsigned char mask : {0x01, 0x20, 0xFF}) {
+                std::string changed = bytes;
+                changed[i] = static_cast<char>(changed[i] ^ mask);
+                const auto got = PropertyListCodec::read(changed);
+                if (!got)
+                    continue;
+                ++read;
+                const auto once = PropertyListCodec::write(*got, f);
+                if (!once)
+                    continue; // a value the writer refuses (an XML string with a control character)
+                const auto back = PropertyListCodec::read(*once);
+                ASSERT_TRUE(back) << "byte " << i << " ^ " << int(mask);
+                EXPECT_EQ(PropertyListCodec::write(*back, f), once) << "byte " << i << " ^ " << int(mask);
+            }
+        EXPECT_GT(read, 0); // some changes (inside strings, numbers) leave a readable file
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# `duskwell install` and `duskwell settings` on fresh device folders: what the pane shows,
+# what it stores, what it refuses, and how it reports a broken installation.
+set -u
+duskwell=$1
+work=$(mktemp -d /tmp/dw-cli-settings-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+device=$work/device
+prefs=$device/var/mobile/Library/Preferences/com.emberfinch.duskwellprefs.plist
+
+# run ARGS...: the status of `duskwell ARGS...`; its output goes to $work/out and $work/err.
+run() {
+    "$duskwell" "$@" >"$work/out" 2>"$work/err"
+    echo $?
+}
+shows() { grep -Eq "^  $1 +$2 +$3 " "$work/out" || fail "show: expected $1 $2 = $3 in: $(cat "$work/out")"; }
+
+# --- install lays the project out as a phone's package would
+[[ $(run install --device "$device") == 0 ]] || fail "install: $(cat "$work/err")"
+for f in Library/MobileSubstrate/DynamicLibraries/Duskwell.dylib Library/MobileSubstrate/DynamicLibraries/Duskwell.plist \
+    Library/PreferenceBundles/DuskwellPrefs.bundle/DuskwellPrefs Library/PreferenceBundles/DuskwellPrefs.bundle/Info.plist \
+    Library/PreferenceBundles/DuskwellPrefs.bundle/Root.plist Library/PreferenceLoader/Preferences/DuskwellPrefs.plist; do
+    [[ -f $device/$f ]] || fail "install left no $f"
+done
+
+# --- with no preference file the pane shows every default and writes nothing
+[[ $(run settings --device "$device" show) == 0 ]] || fail "show: $(cat "$work/err")"
+for key in enable chargingAnimation animateWhenLocked enableNotifications; do shows switch $key true; done
+for key in transition hours enableButtons enableRange; do shows switch $key false; done
+shows colour animationColour '#ff0000'
+shows colour nightstandColour '#ff0000'
+grep -q "Respring (Respring to enact changes.)" "$work/out" || fail "show: no Respring link"
+[[ $(grep -c '^[A-Z].*: Configure' "$work/out") == 5 ]] || fail "show: five headed sections expected"
+[[ ! -e $prefs ]] || fail "showing the pane wrote the preference file"
+
+# --- set goes through the control; get and show read the control back
+[[ $(run settings --device "$device" set startSlider 7.5) == 0 ]] || fail "set startSlider: $(cat "$work/err")"
+[[ $(run settings --device "$device" get startSlider) == 0 && $(cat "$work/out") == 7.5 ]] || fail "get startSlider: $(cat "$work/out")"
+[[ $(run settings --device "$device" set transition true) == 0 ]] || fail "set transition: $(cat "$work/err")"
+[[ $(run settings --device "$device" set animationColour '#00FF00') == 0 ]] || fail "set animationColour: $(cat "$work/err")"
+run settings --device "$device" show >/dev/null
+shows switch transition true
+shows slider startSlider 7.5
+shows colour animationColour '#00ff00'
+shows colour nightstandColour '#ff0000'
+shows switch enable true
+# A switch that already shows the value is not tapped.
+cp "$prefs" "$work/before"
+[[ $(run settings --device "$device" set enable true) == 0 ]] || fail "set enable true: $(cat "$work/err")"
+grep -q "already" "$work/out" || fail "set enable true: expected 'already' in $(cat "$work/out")"
+cmp -s "$prefs" "$work/before" || fail "set to the value shown rewrote the file"
+
+# --- values of the wrong kind, unknown keys: refused with the reason, exit 2, nothing written
+refused() { # KEY VALUE MESSAGE
+    local status
+    status=$(run settings --device "$device" set "$1" "$2")
+    [[ $status == 2 ]] || fail "set $1 '$2': status $status, expected 2"
+    grep -qF "$3" "$work/err" || fail "set $1 '$2': expected \"$3\" in: $(cat "$work/err")"
+    cmp -s "$prefs" "$work/before" || fail "set $1 '$2' changed the preference file"
+}
+refused enable maybe "enable takes a boolean (true or false)"
+refused enable 1 "enable takes a boolean (true or false)"
+refused startSlider soon "startSlider takes a number from 1 to 24"
+refused startSlider 0.5 "startSlider takes a number from 1 to 24"
+refused endSlider 7.5x "endSlider takes a number from 1 to 24"
+refused brightness 2 "brightness takes a number from 0 to 1"
+refused brightness nan "brightness takes a number from 0 to 1"
+refused nightstandColour red "nightstandColour takes a colour (#rrggbb)"
+refused nightstandColour '#ff00' "nightstandColour takes a colour (#rrggbb)"
+refused noSuchKey 1 'no control stores "noSuchKey"'
+[[ $(run settings --device "$device" get noSuchKey) == 2 ]] || fail "get of an unknown key: not refused"
+
+# --- device folders that are no device
+[[ $(run settings --device "$work/missing" show) == 2 ]] && grep -q "no such device folder" "$work/err" || fail "missing device: $(cat "$work/err")"
+touch "$work/plain-file"
+[[ $(run settings --device "$work/plain-file" show) == 2 ]] && grep -q "not a folder" "$work/err" || fail "file as device: $(cat "$work/err")"
+if [[ $(id -u) != 0 ]]; then
+    mkdir "$work/locked" && chmod 555 "$work/locked"
+    [[ $(run settings --device "$work/locked" set enable false) == 2 ]] && grep -q "not writable" "$work/err" ||
+        fail "unwritable device: $(cat "$work/err")"
+fi
+
+# --- a corrupt preference file shows defaults; the first change writes a valid file of that change
+printf 'bplist00 this is no property list' >"$prefs"
+run settings --device "$device" show >/dev/null
+shows switch transition false
+shows slider startSlider 1
+shows colour animationColour '#ff0000'
+[[ $(run settings --device "$device" set hours true) == 0 ]] || fail "set hours on a corrupt file: $(cat "$work/err")"
+grep -q "this is no property list" "$prefs" && fail "the corrupt file was kept"
+run settings --device "$device" show >/dev/null
+shows switch hours true
+shows switch transition false
+
+# --- a broken installation names the file at fault (exit 1)
+broken() { # WHAT FILE-TEXT-IN-MESSAGE, after the caller broke a copy in $work/broken
+    local status
+    status=$(run settings --device "$work/broken" show)
+    [[ $status == 1 ]] || fail "$1: status $status, expected 1"
+    grep -qF "$2" "$work/err" || fail "$1: expected \"$2\" in: $(cat "$work/err")"
+}
+bundle=Library/PreferenceBundles/DuskwellPrefs.bundle
+entry=Library/PreferenceLoader/Preferences/DuskwellPrefs.plist
+fresh() { rm -rf "$work/broken" && cp -a "$device" "$work/broken"; }
+fresh && rm "$work/broken/$entry" && broken "no entry" "/$entry: no such file"
+fresh && echo '<plist><dict><key>entry</key><string>x</string></dict></plist>' >"$work/broken/$entry" && broken "entry not a dictionary" "/$entry: no \"entry\" dictionary"
+fresh && printf 'garbage' >"$work/broken/$bundle/Info.plist" && broken "malformed Info" "/$bundle/Info.plist: not a property list"
+fresh && printf 'garbage' >"$work/broken/$bundle/Root.plist" && broken "malformed Root list" "$bundle/Root.plist: not a property list"
+fresh && rm "$work/broken/$bundle/Root.plist" && broken "no Root list" "$bundle/Root.plist: no such file"
+fresh && printf 'not a library' >"$work/broken/$bundle/DuskwellPrefs" && broken "library not loadable" "/$bundle/DuskwellPrefs: cannot be loaded"
+
+# --- a picture of the pane
+[[ $(run settings --device "$device" render "$work/pane.png") == 0 ]] || fail "render: $(cat "$work/err")"
+[[ $(head -c 8 "$work/pane.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "render wrote no PNG"
+
+exit $((failures > 0))

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The restart end to end, across real processes: `duskwell springboard` runs SpringBoard with
+# the extension on a device; `duskwell settings` changes an option and taps "Respring"; the
+# post reaches SpringBoard, which starts again as a new program image and reads the option
+# anew. A SpringBoard killed outright leaves its socket behind, and later posts still go
+# through.
+set -u
+duskwell=$1
+work=$(mktemp -d /tmp/dw-cli-springboard-XXXXXX)
+device=$work/device
+status=$device/var/run/springboard.json
+started=()
+cleanup() {
+    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Waits (up to 20 s) until the status file holds every given text.
+wait_for() {
+    for _ in $(seq 1 400); do
+        local all=1
+        for text in "$@"; do grep -qF -- "$text" "$status" 2>/dev/null || all=0; done
+        ((all)) && return 0
+        sleep 0.05
+    done
+    fail "status never showed $*: $(cat "$status" 2>/dev/null)"
+    return 1
+}
+start_springboard() {
+    rm -f "$status"
+    "$duskwell" springboard --device "$device" >>"$work/springboard.log" 2>&1 &
+    started+=($!)
+    springboard=$!
+}
+settings() { "$duskwell" settings --device "$device" "$@" >/dev/null 2>>"$work/settings.log" || fail "settings $*: $(cat "$work/settings.log")"; }
+
+"$duskwell" install --device "$device" >/dev/null || fail "install"
+
+start_springboard
+wait_for '"relaunches": 0' '"running": true' '"G3": true' "\"pid\": $springboard"
+
+# Respring with nothing changed still restarts SpringBoard, in the same process as a new image.
+settings respring
+wait_for '"relaunches": 1' '"G3": true' "\"pid\": $springboard"
+
+# Enable off, then Respring: no nightstand afterwards.
+settings set enable false
+settings respring
+wait_for '"relaunches": 2' '"G3": false' "\"pid\": $springboard"
+grep -q '"com.emberfinch.duskwell/respring"' "$status" || fail "the new SpringBoard no longer observes the restart"
+
+# A SpringBoard killed outright: its socket stays behind, yet a new one restarts on the next post.
+springboard_dead=$springboard
+kill -KILL "$springboard"
+wait "$springboard" 2>/dev/null
+ls "$device/.notify/$springboard-"*.sock >/dev/null 2>&1 || fail "the killed SpringBoard left no socket to clear"
+settings set enable true
+start_springboard
+wait_for '"relaunches": 0' '"G3": true'
+settings respring
+wait_for '"relaunches": 1' "\"pid\": $springboard"
+ls "$device/.notify/$springboard_dead-"*.sock >/dev/null 2>&1 && fail "the dead socket was not cleared"
+
+# SIGTERM ends it cleanly: the status says so and its socket is gone.
+kill -TERM "$springboard"
+wait "$springboard"
+[[ $? == 0 ]] || fail "SpringBoard did not end cleanly on SIGTERM"
+grep -q '"running": false' "$status" || fail "status still running after SIGTERM"
+[[ -z $(ls -A "$device/.notify" 2>/dev/null) ]] || fail "sockets left after a clean end: $(ls "$device/.notify")"
+
+exit $((failures > 0))
