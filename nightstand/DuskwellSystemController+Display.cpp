@@ -77,6 +77,7 @@ void DuskwellSystemController::sleepDisplay()
 
     double brightness = static_cast<double>(duskwell::duskwellSettings.brightness);
     rt::Ref<DuskwellSystemController> self(this);
+    const uint64_t change = ++m_displayChanges;
     UIView::animate(
         kFaceDuration, 0, UIViewAnimationOptionCurveEaseIn,
         [&] {
@@ -86,7 +87,10 @@ void DuskwellSystemController::sleepDisplay()
             m_chargingView->view()->setAlpha(brightness);
             m_indicatorView->view()->setAlpha(brightness);
         },
-        [self](bool) { self->m_asleep = true; });
+        [self, change](bool) {
+            if (self->m_displayChanges == change)
+                self->m_asleep = true;
+        });
 
     duskwell::revokeAuthentication();
     NSNotificationCenter::defaultCenter()->postNotificationName("com.emberfinch.Duskwell.sleep", this);
@@ -103,10 +107,12 @@ void DuskwellSystemController::awakeDisplay()
     rt::send<void>(duskwell::hostShared("SBDashBoardViewController").get(), DW_SEL("setInScreenOffMode:"), false);
     setGestureViewInteraction(true);
     rt::Ref<DuskwellSystemController> self(this);
+    const uint64_t change = ++m_displayChanges;
     UIView::animate(
         kWakeDuration, 0, UIViewAnimationOptionCurveEaseIn, [&] { view()->setAlpha(0); },
-        [self](bool) {
-            self->m_asleep = false;
+        [self, change](bool) {
+            if (self->m_displayChanges == change)
+                self->m_asleep = false;
             noteBiometric(DW_SEL("noteScreenDidTurnOff"));
             dispatch_after(dispatch_time(platform::DISPATCH_TIME_NOW, kBiometricRearm), dispatch_get_main_queue(),
                            [] { noteBiometric(DW_SEL("noteScreenWillTurnOn")); });

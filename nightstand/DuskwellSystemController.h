@@ -84,4 +84,9 @@ private:
     bool m_wokeDuringAnimation = false;
     // Only the latest presentation's return step acts.
     uint64_t m_presentations = 0;
+    // Only the latest of the face's entry and the layer's exit sets `asleep` when its animation
+    // ends: an entry overtaken by a wake (a host alert 0.1 s after the face began to come up)
+    // must not leave the nightstand asleep on an invisible layer, which would drop every later
+    // sleep request and keep the display lit.
+    uint64_t m_displayChanges = 0;
 };
