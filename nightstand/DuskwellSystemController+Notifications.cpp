@@ -59,8 +59,15 @@ void DuskwellSystemController::returnAfterPresentation(uint64_t presentation)
 {
     if (presentation != m_presentations)
         return;
-    if (m_notificationView->isShowingQuickReply())
+    if (m_notificationView->isShowingQuickReply()) {
+        // Nothing moves on while the quick reply shows; look again later, so that a quick reply
+        // given up without a button (a cancelled drag back to the preview) does not leave the
+        // layer lit all night: sleep requests are ignored while the nightstand is asleep.
+        rt::Ref<DuskwellSystemController> self(this);
+        dispatch_after(dispatch_time(platform::DISPATCH_TIME_NOW, kReturnDelay), dispatch_get_main_queue(),
+                       [self, presentation] { self->returnAfterPresentation(presentation); });
         return;
+    }
     long state = UIDevice::currentDevice()->batteryState();
     bool onPower = state == UIDeviceBatteryStateCharging || state == UIDeviceBatteryStateFull;
     if (onPower && m_displayOff)
