@@ -35,7 +35,7 @@ targets=(
   "preference_fuzz tests/data/plist-corpus $build/seeds/preference_fuzz"
   "colour_fuzz tests/data/colour-seeds"
   "scenario_fuzz tests/data/scenario-seeds tests/scenarios examples"
-  "specifier_fuzz tests/data/specifier-seeds tests/data/plist-corpus/libplist-tests"
+  "pane_list_fuzz tests/data/pane-list-seeds tests/data/plist-corpus/libplist-tests"
 )
 
 names=()
