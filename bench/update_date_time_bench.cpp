@@ -8,6 +8,8 @@
 // The icon colour of a quick look: getAverageColor: on a 180 x 180 icon, sent by name.
 #include <benchmark/benchmark.h>
 
+#include "BenchIcon.h"
+
 #include <memory>
 #include <string>
 
@@ -102,25 +104,10 @@ void BM_UpdateDateTimeFreshIcu(benchmark::State& state) { run<freshUpdate>(state
 BENCHMARK(BM_UpdateDateTimeCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateDateTimeFreshIcu)->Unit(benchmark::kMicrosecond);
 
-rt::Ref<UIImage> icon(int side)
-{
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-    cairo_t* cr = cairo_create(s);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, side, side);
-    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.4, 0, 1);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.1, 0.2, 0.9, 0.6);
-    cairo_set_source(cr, g);
-    cairo_arc(cr, side / 2.0, side / 2.0, side * 0.45, 0, 6.2832);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    cairo_destroy(cr);
-    return rt::make<UIImage>(s, 1.0);
-}
-
 void BM_GetAverageColor(benchmark::State& state)
 {
     auto quick = rt::create<DuskwellNotificationViewController>();
-    auto image = icon(static_cast<int>(state.range(0)));
+    auto image = benchIcon(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Id colour = rt::send<Id>(quick.get(), DW_SEL("getAverageColor:"), image);
         benchmark::DoNotOptimize(colour.get());

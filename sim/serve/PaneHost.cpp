@@ -113,18 +113,12 @@ int PaneHost::run(const std::filesystem::path& device, std::istream& in, std::os
         struct EndsProcessFirst {
             ~EndsProcessFirst() { platform::Process::endCurrent(); }
         } endsProcess;
-        auto controller = bundle.makeController();
-        auto* root = dynamic_cast<PRXRootListController*>(controller.get());
-        if (!root)
-            throw std::runtime_error(bundle.className() + ": init answered no root list controller");
-        rt::send<Id>(root, DW_SEL("specifiers"));
-        if (!root->specifierError().empty())
-            throw std::runtime_error(root->specifierError());
+        auto root = bundle.openRootController();
         PaneControls pane(*root);
         out << nlohmann::json{{"ready", true}}.dump() << std::endl;
         for (std::string line; std::getline(in, line);)
             out << handle(pane, line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
-        controller = nullptr;
+        root = nullptr;
     } catch (const std::exception& e) {
         out << nlohmann::json{{"error", e.what()}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
         status = 1;

@@ -92,6 +92,17 @@ PaneBundle::~PaneBundle()
         dlclose(m_handle);
 }
 
+rt::Ref<PRXRootListController> PaneBundle::openRootController() const
+{
+    rt::Ref<PRXRootListController> root = rt::ref_cast<PRXRootListController>(makeController());
+    if (!root)
+        throw std::runtime_error(className() + ": init answered no root list controller");
+    rt::send<Id>(root.get(), DW_SEL("specifiers"));
+    if (!root->specifierError().empty())
+        throw std::runtime_error(root->specifierError());
+    return root;
+}
+
 rt::Ref<PSListController> PaneBundle::makeController() const
 {
     Id made = rt::send<Id>(m_class, DW_SEL("alloc"));

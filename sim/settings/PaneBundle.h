@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include <prefixui/PRXRootListController.h>
 #include <prefixui/PSListController.h>
 
 namespace sim {
@@ -30,6 +31,9 @@ public:
     const std::string& className() const { return m_className; }
     // alloc and init of the controller class through the run-time; null when init answers nil.
     rt::Ref<PSListController> makeController() const;
+    // The pane open as the Settings app opens it: the controller made, a root list controller,
+    // with its specifier list loaded. Throws std::runtime_error when any of that fails.
+    rt::Ref<PRXRootListController> openRootController() const;
 
 private:
     std::string m_bundleDevicePath;

@@ -77,13 +77,7 @@ int SettingsCommand::perform()
         ~EndsProcessFirst() { platform::Process::endCurrent(); }
     } endsProcess;
 
-    auto controller = bundle.makeController();
-    auto* root = dynamic_cast<PRXRootListController*>(controller.get());
-    if (!root)
-        throw std::runtime_error(bundle.className() + ": init answered no root list controller");
-    rt::send<Id>(root, DW_SEL("specifiers"));
-    if (!root->specifierError().empty())
-        throw std::runtime_error(root->specifierError());
+    auto root = bundle.openRootController();
 
     PaneControls pane(*root);
     const auto& args = m_request.arguments;
@@ -116,7 +110,7 @@ int SettingsCommand::perform()
     } else {
         throw Refused("unknown command \"" + command + "\"");
     }
-    controller = nullptr;
+    root = nullptr;
     return 0;
 }
 
