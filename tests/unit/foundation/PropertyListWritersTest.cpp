@@ -1,4 +1,5 @@
-// Writers of one preference file in several processes, and files a writer may not replace.
+// Writers of one preference file in several processes, files a writer may not replace, and
+// what a killed writer leaves behind.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -168,6 +169,50 @@ TEST_F(PropertyListWritersTest, OnlyAFileThatWasReadAndIsNoDictionaryIsReplaced)
             EXPECT_TRUE(c.untouched());
         }
     }
+}
+
+TEST_F(PropertyListWritersTest, AWriterRemovesOnlyItsOwnStaleTemporaryFiles)
+{
+    std::filesystem::create_directories(folder());
+    const auto age = [&](const std::string& name, int seconds) {
+        const struct timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder() / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    const auto file = [&](const std::string& name, int seconds) {
+        std::ofstream(folder() / name) << "partial";
+        age(name, seconds);
+    };
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".test.plist.aB3dE9", true},    // a writer's own temporary file, two minutes old
+        {".test.plist.Zz0000", true},
+        {".test.plist.fresh1", false},   // a live writer's, seconds old
+        {".test.plist.aB3dE", false},    // not the writer's pattern
+        {".test.plist.aB3dE9x", false},
+        {".test.plist.aB-dE9", false},
+        {"test.plist.aB3dE9", false},
+        {".other.plist.aB3dE9", false},  // another file's
+        {".test.plist.folder", false},   // not a regular file
+        {".test.plist.link12", false},
+    };
+    for (const auto& c : cases) {
+        if (c.name == ".test.plist.folder") {
+            std::filesystem::create_directory(folder() / c.name);
+            age(c.name, 120);
+        } else if (c.name == ".test.plist.link12") {
+            std::filesystem::create_symlink(folder() / ".test.plist.aB3dE9", folder() / c.name);
+            age(c.name, 120);
+        } else {
+            file(c.name, c.name == ".test.plist.fresh1" ? 5 : 120);
+        }
+    }
+    ASSERT_TRUE(PropertyListFile::setValue(kPath, "k", 1));
+    for (const auto& c : cases)
+        EXPECT_EQ(!std::filesystem::exists(std::filesystem::symlink_status(folder() / c.name)), c.removed) << c.name;
+    EXPECT_EQ(PropertyListFile::read(kPath), PropertyList(Dict{{"k", 1}}));
 }
 
 TEST_F(PropertyListWritersTest, ALockHeldInAnotherProcessIsSeenAndGoesWithIt)
