@@ -122,6 +122,9 @@ int main(int argc, char** argv)
     auto* springboard = app.add_subcommand("springboard", "run SpringBoard with the extension on a device in wall-clock time, "
                                                           "restarting on a respring, until a signal");
     springboard->add_option("--device", springboardDevice, "device folder (see install)")->required();
+    bool springboardStatus = false;
+    springboard->add_flag("--status", springboardStatus,
+                          "print the device's SpringBoard status instead (exit 0: one runs, 1: none does)");
     auto* install = app.add_subcommand("install", "lay the extension, its bolt images and the settings pane out in a device folder");
     install->add_option("--device", installDevice, "device folder (made when missing)")->required();
 
@@ -156,6 +159,8 @@ int main(int argc, char** argv)
             settingsRequest.arguments.push_back(settingsPicture);
         return sim::SettingsCommand(settingsRequest, std::cout, std::cerr).run();
     }
+    if (*springboard && springboardStatus)
+        return sim::SpringBoardCommand::printStatus(springboardDevice, std::cout, std::cerr);
     if (*springboard)
         return sim::SpringBoardCommand(springboardDevice, std::vector<std::string>(argv, argv + argc), std::cout, std::cerr).run();
     if (*install)

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,38 @@ void syncDirectory(const std::filesystem::path& dir)
     ::close(fd);
 }
 
+// mkostemp's six characters are letters and digits.
+bool isTemporaryOf(std::string_view name, std::string_view prefix)
+{
+    constexpr std::size_t kRandom = 6;
+    if (name.size() != prefix.size() + kRandom || !name.starts_with(prefix))
+        return false;
+    for (char c : name.substr(prefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// Temporary files of this target left by writers that died before their rename. A live
+// writer's file is younger: it is made, written and renamed within moments.
+void removeStaleTemporaries(const std::filesystem::path& dir, std::string_view prefix)
+{
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing)
+        return;
+    const int dirFd = ::dirfd(listing);
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryOf(entry->d_name, prefix))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_mtime < now - AtomicFile::kStaleSeconds)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
 } // namespace
 
 bool AtomicFile::replace(const std::filesystem::path& target, std::string_view contents)
@@ -44,17 +78,33 @@ bool AtomicFile::replace(const std::filesystem::path& target, std::string_view c
     if (target.filename().empty())
         return false;
     const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Followed through links: a link to a device is refused as the device would be.
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    const std::string prefix = "." + target.filename().string() + ".";
+    removeStaleTemporaries(dir, prefix);
+    std::string temp = (dir / (prefix + "XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
     bool ok = writeAll(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(temp.c_str());
+        errno = error;
         return false;
     }
     syncDirectory(dir);

@@ -7,6 +7,7 @@
 // is a choice, and the host treats a stored colour differently from none.
 #include <string>
 
+#include <foundation/PropertyListFile.h>
 #include <uikit/UILabel.h>
 
 class PRXLibColorPicker : public UIView {
@@ -24,8 +25,8 @@ public:
     UILabel* headerLabel() const { return m_title.get(); }
     UIView* swatch() const { return m_swatch.get(); }
 
-    // The user's pick: shows the colour and stores its string. False when it was not stored.
-    bool pickColour(const std::string& colour);
+    // The user's pick: shows the colour and stores its string; says why when it was not stored.
+    platform::PropertyListFile::Outcome pickColour(const std::string& colour);
 
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;

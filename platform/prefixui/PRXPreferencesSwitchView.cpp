@@ -31,7 +31,7 @@ void PRXPreferencesSwitchView::loadValue()
 void PRXPreferencesSwitchView::switchChanged(UISwitch* sender)
 {
     if (sender)
-        m_stored = PreferenceDomain::store(m_identifier, m_key, platform::PropertyList(sender->isOn()));
+        m_storeError = PreferenceDomain::store(m_identifier, m_key, platform::PropertyList(sender->isOn())).error;
 }
 
 CGSize PRXPreferencesSwitchView::sizeThatFits(CGSize size) const { return {size.width, style::kSwitchRowHeight}; }

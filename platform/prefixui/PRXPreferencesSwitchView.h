@@ -31,7 +31,9 @@ public:
     UILabel* titleLabel() const { return m_title.get(); }
     UILabel* subtitleLabel() const { return m_subtitle.get(); }
     // Whether the last toggle's value reached the preference file.
-    bool lastStoreSucceeded() const { return m_stored; }
+    bool lastStoreSucceeded() const { return m_storeError.empty(); }
+    // Why the last value did not reach the preference file (empty when it did).
+    const std::string& lastStoreError() const { return m_storeError; }
 
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
@@ -40,7 +42,7 @@ private:
     void switchChanged(UISwitch* sender);
     std::string m_identifier, m_key;
     bool m_default = false;
-    bool m_stored = true;
+    std::string m_storeError;
     rt::Ref<UILabel> m_title, m_subtitle;
     rt::Ref<UISwitch> m_switch;
 };

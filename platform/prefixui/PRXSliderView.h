@@ -24,7 +24,9 @@ public:
     UILabel* titleLabel() const { return m_title.get(); }
     UISlider* slider() const { return m_slider.get(); }
     void loadValue();
-    bool lastStoreSucceeded() const { return m_stored; }
+    bool lastStoreSucceeded() const { return m_storeError.empty(); }
+    // Why the last value did not reach the preference file (empty when it did).
+    const std::string& lastStoreError() const { return m_storeError; }
 
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
@@ -32,7 +34,7 @@ public:
 private:
     void sliderChanged(UISlider* sender);
     std::string m_identifier, m_key;
-    bool m_stored = true;
+    std::string m_storeError;
     rt::Ref<UILabel> m_title;
     rt::Ref<UISlider> m_slider;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <foundation/PropertyListFile.h>
 
 namespace prefixui {
 
@@ -44,11 +43,13 @@ std::optional<platform::PropertyList> PreferenceDomain::value(std::string_view d
     return std::move(it->second);
 }
 
-bool PreferenceDomain::store(std::string_view domain, std::string_view key, platform::PropertyList value)
+platform::PropertyListFile::Outcome PreferenceDomain::store(std::string_view domain, std::string_view key, platform::PropertyList value)
 {
     const auto path = devicePath(domain);
-    if (!path || key.empty())
-        return false;
+    if (!path)
+        return {"\"" + std::string(domain) + "\" names no preference file"};
+    if (key.empty())
+        return {"an empty key cannot be stored"};
     // setValue keeps every other key of a readable file and starts afresh from one that is not.
     return platform::PropertyListFile::setValue(*path, key, std::move(value));
 }

@@ -17,13 +17,28 @@ void PictureFile::fail(const std::filesystem::path& target, const std::string& r
     throw std::runtime_error("cannot write " + target.string() + ": " + reason);
 }
 
+namespace {
+
+// A picture replaces a regular file or nothing: a rename over a FIFO, a device or a socket
+// (or a link to one) would put a PNG where something else lives.
+void refuseSpecialTarget(const std::filesystem::path& target)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return; // nothing there yet, or a dangling link the rename replaces
+    if (S_ISDIR(st.st_mode))
+        PictureFile::fail(target, "it is a directory");
+    if (!S_ISREG(st.st_mode))
+        PictureFile::fail(target, "it exists and is not a regular file");
+}
+
+} // namespace
+
 PictureFile::PictureFile(std::filesystem::path target) : m_target(std::move(target))
 {
     if (m_target.empty() || !m_target.has_filename())
         fail(m_target, "not a file name");
-    std::error_code ec;
-    if (std::filesystem::is_directory(m_target, ec))
-        fail(m_target, "it is a directory");
+    refuseSpecialTarget(m_target);
     const std::filesystem::path dir = m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path(".");
     std::string temp = (dir / ("." + m_target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -75,6 +90,12 @@ void PictureFile::commit()
     if (!flushed || !closed) {
         ::unlink(m_temp.c_str());
         fail(m_target, std::strerror(flushed ? errno : err));
+    }
+    try {
+        refuseSpecialTarget(m_target); // it may have appeared while the picture was drawn
+    } catch (...) {
+        ::unlink(m_temp.c_str());
+        throw;
     }
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         const int renameErr = errno;

@@ -1,7 +1,9 @@
 #pragma once
 // PictureFile: a file written whole or not at all. The bytes go to a temporary file beside the
 // target (".NAME.XXXXXX"), which commit() renames over the target; until then the target is
-// untouched, and a PictureFile destroyed without commit removes its temporary file. Every
+// untouched, and a PictureFile destroyed without commit removes its temporary file. A target
+// that exists and is not a regular file (a folder, a FIFO, a device, a socket, or a link to
+// one) is refused, when the PictureFile is made and again just before the rename. Every
 // failure throws std::runtime_error naming the target and the reason.
 #include <cstdio>
 #include <filesystem>

@@ -128,19 +128,14 @@ void withdraw(StepContext& c)
 
 void writePreference(StepContext& c)
 {
-    if (!platform::PropertyListFile::setValue(kPreferencePath, text(c, 0), toPropertyList(arg(c, 1))))
-        throw std::runtime_error("the preference file could not be written");
+    if (auto stored = platform::PropertyListFile::setValue(kPreferencePath, text(c, 0), toPropertyList(arg(c, 1))); !stored)
+        throw std::runtime_error(stored.error);
 }
 
 void removePreference(StepContext& c)
 {
-    auto file = platform::PropertyListFile::read(kPreferencePath);
-    platform::PropertyList::Dictionary dict;
-    if (file && file->asDictionary())
-        dict = *file->asDictionary();
-    dict.erase(text(c, 0));
-    if (!platform::PropertyListFile::write(kPreferencePath, platform::PropertyList(std::move(dict))))
-        throw std::runtime_error("the preference file could not be written");
+    if (auto stored = platform::PropertyListFile::removeValue(kPreferencePath, text(c, 0)); !stored)
+        throw std::runtime_error(stored.error);
 }
 
 // A value as the settings command takes it on its command line.

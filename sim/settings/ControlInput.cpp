@@ -34,10 +34,11 @@ std::string lowered(std::string_view s)
     return out;
 }
 
-void stored(bool succeeded, const PaneItem& item)
+// `error`: why the control's value did not reach the preference file, naming the file.
+void stored(const std::string& error)
 {
-    if (!succeeded)
-        throw std::runtime_error(item.key + ": the preference file could not be written");
+    if (!error.empty())
+        throw std::runtime_error(error);
 }
 
 } // namespace
@@ -60,7 +61,7 @@ ControlInput::Outcome ControlInput::apply(const PaneItem& item, std::string_view
         if (row.control()->isOn() == (value == "true"))
             return Outcome::AlreadyShown;
         tap(*row.control());
-        stored(row.lastStoreSucceeded(), item);
+        stored(row.lastStoreError());
         return Outcome::Changed;
     }
     case PaneItem::Kind::Slider: {
@@ -71,13 +72,13 @@ ControlInput::Outcome ControlInput::apply(const PaneItem& item, std::string_view
             number < static_cast<double>(row.slider()->minimumValue()) || number > static_cast<double>(row.slider()->maximumValue()))
             refuse(item);
         row.slider()->slideTo(static_cast<float>(number));
-        stored(row.lastStoreSucceeded(), item);
+        stored(row.lastStoreError());
         return Outcome::Changed;
     }
     case PaneItem::Kind::ColourPicker: {
         if (!isColourString(value))
             refuse(item);
-        stored(dynamic_cast<PRXLibColorPicker&>(*item.view).pickColour(lowered(value)), item);
+        stored(dynamic_cast<PRXLibColorPicker&>(*item.view).pickColour(lowered(value)).error);
         return Outcome::Changed;
     }
     default:

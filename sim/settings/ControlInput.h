@@ -6,7 +6,7 @@
 // switch is tapped when it shows the other state (when it already shows the value nothing
 // happens and nothing is written), a slider is slid to the number, a colour picker picks the
 // colour; the control stores the value itself. A store that did not reach the preference
-// file throws std::runtime_error.
+// file throws std::runtime_error saying why and naming the file.
 #include <stdexcept>
 #include <string>
 #include <string_view>

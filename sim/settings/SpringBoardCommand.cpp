@@ -7,9 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -81,6 +84,36 @@ double secondsSince1970()
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+std::filesystem::path hostPathOf(const std::filesystem::path& device, const char* devicePath)
+{
+    return device / std::filesystem::path(devicePath).relative_path();
+}
+
+nlohmann::json statusIn(const std::filesystem::path& device)
+{
+    std::ifstream in(hostPathOf(device, SpringBoardCommand::kStatusFile));
+    auto status = nlohmann::json::parse(in, nullptr, false);
+    return status.is_object() ? status : nlohmann::json::object();
+}
+
+bool processLives(const nlohmann::json& pid)
+{
+    if (!pid.is_number_integer() || pid.get<long long>() <= 0 || pid.get<long long>() > INT32_MAX)
+        return false;
+    return ::kill(static_cast<pid_t>(pid.get<long long>()), 0) == 0 || errno == EPERM;
+}
+
+std::optional<int> inheritedLock()
+{
+    const char* v = std::getenv(SpringBoardCommand::kLockVariable);
+    if (!v)
+        return std::nullopt;
+    char* end = nullptr;
+    const long fd = std::strtol(v, &end, 10);
+    ::unsetenv(SpringBoardCommand::kLockVariable);
+    return end && *end == '\0' && fd >= 0 && fd < 65536 ? std::optional<int>(static_cast<int>(fd)) : std::nullopt;
+}
+
 } // namespace
 
 void SpringBoardCommand::writeStatus(bool running) const
@@ -118,6 +151,8 @@ void SpringBoardCommand::relaunch(unsigned relaunches)
     for (auto& a : m_argv)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The new image takes the lock over, so no other SpringBoard can start in between.
+    ::setenv(kLockVariable, std::to_string(m_lock.keepAcrossExec()).c_str(), 1);
     const sigset_t set = endingSignals();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     ::execv("/proc/self/exe", argv.data());
@@ -141,7 +176,55 @@ int SpringBoardCommand::run()
     // The device stays current until the program ends: a wall clock does not give back its
     // waiting state when destroyed, so it is never destroyed.
     platform::Device::setCurrent(std::move(device));
+    if (!takeDeviceLock())
+        return 2;
     return run(relaunchesSoFar());
+}
+
+bool SpringBoardCommand::takeDeviceLock()
+{
+    const auto lockFile = platform::Device::current().resolve(kLockFile);
+    std::error_code ec;
+    if (!lockFile || (std::filesystem::create_directories(lockFile->parent_path(), ec), ec)) {
+        m_err << "duskwell springboard: " << m_device.string() << ": the device's run folder cannot be made\n";
+        return false;
+    }
+    if (const auto fd = inheritedLock())
+        m_lock = platform::FileLock::adopt(*fd, *lockFile);
+    // A reader probing the lock holds it shared for an instant: a few tries see past that.
+    for (int attempt = 0; !m_lock.held() && attempt < 20; ++attempt) {
+        if (attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_lock = platform::FileLock::tryAcquire(*lockFile);
+        if (!m_lock.held() && m_lock.error() != EWOULDBLOCK)
+            break;
+    }
+    if (m_lock.held())
+        return true;
+    if (m_lock.error() == EWOULDBLOCK) {
+        const auto pid = statusIn(m_device).value("pid", nlohmann::json());
+        m_err << "duskwell springboard: SpringBoard already runs on " << m_device.string()
+              << (pid.is_number_integer() ? " (pid " + pid.dump() + ")" : std::string()) << "\n";
+    } else {
+        m_err << "duskwell springboard: " << lockFile->string() << ": cannot be locked: " << std::strerror(m_lock.error()) << "\n";
+    }
+    return false;
+}
+
+int SpringBoardCommand::printStatus(const std::filesystem::path& device, std::ostream& out, std::ostream& err)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(device, ec)) {
+        err << "duskwell springboard: " << device.string() << ": no such device folder\n";
+        return 2;
+    }
+    auto status = statusIn(device);
+    const auto said = status.value("running", nlohmann::json());
+    const bool running = said.is_boolean() && said.get<bool>() && platform::FileLock::isHeld(hostPathOf(device, kLockFile)) &&
+                         processLives(status.value("pid", nlohmann::json()));
+    status["running"] = running;
+    out << status.dump(2) << "\n";
+    return running ? 0 : 1;
 }
 
 int SpringBoardCommand::run(unsigned relaunches)

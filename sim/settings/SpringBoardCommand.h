@@ -7,20 +7,31 @@
 // same arguments, so the extension loads afresh and reads its options anew; the relaunch count
 // travels in the environment (DUSKWELL_SPRINGBOARD_RELAUNCHES).
 //
+// One SpringBoard runs on a device at a time: it holds a lock on /var/run/springboard.lock
+// for its whole life, across its respring's exec too (the descriptor is inherited, named in
+// DUSKWELL_SPRINGBOARD_LOCK_FD, and taken over by the new image), and a second one on the
+// same device is refused. The lock goes with the process however it ends, even by SIGKILL.
+//
 // It keeps a status file in the device, /var/run/springboard.json, replaced whole after every
 // boot and at the end: {"pid", "relaunches", "running", "hooks": {row: installed},
-// "loadedLibraries", "loadErrors", "observing": [Darwin names]}.
+// "loadedLibraries", "loadErrors", "observing": [Darwin names]}. A SpringBoard killed outright
+// leaves it saying "running": true, so its "running" holds only while the lock is held and
+// its pid lives; printStatus reads it that way.
 #include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include <foundation/FileLock.h>
 
 namespace sim {
 
 class SpringBoardCommand {
 public:
     static constexpr const char* kStatusFile = "/var/run/springboard.json";
+    static constexpr const char* kLockFile = "/var/run/springboard.lock";
     static constexpr const char* kRelaunchVariable = "DUSKWELL_SPRINGBOARD_RELAUNCHES";
+    static constexpr const char* kLockVariable = "DUSKWELL_SPRINGBOARD_LOCK_FD";
 
     // `argv`: the program's own arguments, to execute again with on a respring.
     SpringBoardCommand(std::filesystem::path device, std::vector<std::string> argv, std::ostream& out, std::ostream& err)
@@ -29,8 +40,14 @@ public:
     }
     int run();
 
+    // Prints the device's status file with "running" true only while a SpringBoard runs on
+    // it (the lock is held and the pid lives). 0 when one runs, 1 when none does, 2 when the
+    // device folder does not exist.
+    static int printStatus(const std::filesystem::path& device, std::ostream& out, std::ostream& err);
+
 private:
     int run(unsigned relaunches);
+    bool takeDeviceLock();
     void writeStatus(bool running) const;
     [[noreturn]] void relaunch(unsigned relaunches);
 
@@ -38,6 +55,7 @@ private:
     std::vector<std::string> m_argv;
     std::ostream& m_out;
     std::ostream& m_err;
+    platform::FileLock m_lock;
 };
 
 } // namespace sim

@@ -95,6 +95,60 @@ run settings --device "$device" show >/dev/null
 shows switch hours true
 shows switch transition false
 
+# --- a preference file that exists but cannot be read is not taken for a corrupt one: the
+# change is refused with the file named (exit 1) and the file stays as it was. Tests run as
+# root, who reads any file, so there the pane runs without that privilege.
+unprivileged=()
+if [[ $(id -u) == 0 ]]; then
+    if setpriv --bounding-set=-dac_override,-dac_read_search true 2>/dev/null; then
+        unprivileged=(setpriv --bounding-set=-dac_override,-dac_read_search)
+    else
+        echo "skipped: root's read override cannot be dropped here, so no file is unreadable"
+        unprivileged=(false)
+    fi
+fi
+cp "$prefs" "$work/before"
+not_written() { # WHAT MESSAGE STATUS
+    [[ $3 == 1 ]] || fail "$1: status $3, expected 1"
+    grep -qF "/var/mobile/Library/Preferences/com.emberfinch.duskwellprefs.plist: $2" "$work/err" ||
+        fail "$1: expected the file and \"$2\" in: $(cat "$work/err")"
+}
+chmod 000 "$prefs"
+if [[ ${unprivileged[0]:-} != false ]]; then
+    "${unprivileged[@]}" "$duskwell" settings --device "$device" set enable false >"$work/out" 2>"$work/err"
+    not_written "set on an unreadable file" "cannot be read (Permission denied)" $?
+fi
+chmod 644 "$prefs"
+cmp -s "$prefs" "$work/before" || fail "set on an unreadable file changed it"
+mv "$prefs" "$work/kept" && mkfifo "$prefs"
+not_written "set on a FIFO" "not a regular file" "$(run settings --device "$device" set enable false)"
+[[ -p $prefs ]] || fail "set on a FIFO replaced it"
+rm "$prefs" && mv "$work/kept" "$prefs"
+
+# --- setters in many processes at once: each keeps every other's change
+brightness=(- 0.25 0.5 0.75)
+switches=(enable chargingAnimation animateWhenLocked enableNotifications transition hours enableButtons enableRange)
+for round in 1 2 3; do
+    pids=()
+    for key in "${switches[@]}"; do
+        "$duskwell" settings --device "$device" set "$key" $([[ $((round % 2)) == 1 ]] && echo true || echo false) >/dev/null 2>>"$work/parallel" &
+        pids+=($!)
+    done
+    "$duskwell" settings --device "$device" set startSlider $((round + 1)) >/dev/null 2>>"$work/parallel" & pids+=($!)
+    "$duskwell" settings --device "$device" set endSlider $((round + 10)) >/dev/null 2>>"$work/parallel" & pids+=($!)
+    "$duskwell" settings --device "$device" set brightness ${brightness[round]} >/dev/null 2>>"$work/parallel" & pids+=($!)
+    "$duskwell" settings --device "$device" set animationColour "#0000${round}0" >/dev/null 2>>"$work/parallel" & pids+=($!)
+    "$duskwell" settings --device "$device" set nightstandColour "#${round}00000" >/dev/null 2>>"$work/parallel" & pids+=($!)
+    for pid in "${pids[@]}"; do wait "$pid" || fail "round $round: a setter failed: $(cat "$work/parallel")"; done
+    run settings --device "$device" show >/dev/null
+    for key in "${switches[@]}"; do shows switch "$key" $([[ $((round % 2)) == 1 ]] && echo true || echo false); done
+    shows slider startSlider $((round + 1))
+    shows slider endSlider $((round + 10))
+    shows slider brightness ${brightness[round]}
+    shows colour animationColour "#0000${round}0"
+    shows colour nightstandColour "#${round}00000"
+done
+
 # --- a broken installation names the file at fault (exit 1)
 broken() { # WHAT FILE-TEXT-IN-MESSAGE, after the caller broke a copy in $work/broken
     local status

@@ -3,7 +3,7 @@
 # the extension on a device; `duskwell settings` changes an option and taps "Respring"; the
 # post reaches SpringBoard, which starts again as a new program image and reads the option
 # anew. A SpringBoard killed outright leaves its socket behind, and later posts still go
-# through.
+# through. One SpringBoard runs on a device at a time, and `--status` tells whether one does.
 set -u
 duskwell=$1
 work=$(mktemp -d /tmp/dw-cli-springboard-XXXXXX)
@@ -36,16 +36,43 @@ start_springboard() {
     started+=($!)
     springboard=$!
 }
+# A second SpringBoard on the device ends at once, refused, and leaves the status alone.
+second_refused() { # WHEN
+    "$duskwell" springboard --device "$device" >"$work/second.out" 2>"$work/second.err" &
+    local second=$! code
+    started+=($second)
+    for _ in $(seq 1 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$second" 2>/dev/null; then
+        fail "$1: a second SpringBoard runs beside the first"
+        kill "$second"
+    fi
+    wait "$second"
+    code=$?
+    [[ $code == 2 ]] || fail "$1: the second SpringBoard ended with $code, expected 2"
+    grep -qF "SpringBoard already runs on $device (pid $springboard)" "$work/second.err" ||
+        fail "$1: the refusal does not name the running one: $(cat "$work/second.err")"
+    grep -qF "\"pid\": $springboard" "$status" || fail "$1: the refused SpringBoard changed the status: $(cat "$status")"
+}
+status_says() { # EXIT RUNNING
+    "$duskwell" springboard --device "$device" --status >"$work/status.out" 2>&1
+    local code=$?
+    [[ $code == "$1" ]] || fail "--status ended with $code, expected $1: $(cat "$work/status.out")"
+    grep -qF "\"running\": $2" "$work/status.out" || fail "--status: expected \"running\": $2 in $(cat "$work/status.out")"
+}
 settings() { "$duskwell" settings --device "$device" "$@" >/dev/null 2>>"$work/settings.log" || fail "settings $*: $(cat "$work/settings.log")"; }
 
 "$duskwell" install --device "$device" >/dev/null || fail "install"
 
 start_springboard
 wait_for '"relaunches": 0' '"running": true' '"G3": true' "\"pid\": $springboard"
+status_says 0 true
+second_refused "while the first runs"
 
 # Respring with nothing changed still restarts SpringBoard, in the same process as a new image.
 settings respring
 wait_for '"relaunches": 1' '"G3": true' "\"pid\": $springboard"
+second_refused "after a respring" # the new image holds the lock it inherited
+status_says 0 true
 
 # Enable off, then Respring: no nightstand afterwards.
 settings set enable false
@@ -58,6 +85,8 @@ springboard_dead=$springboard
 kill -KILL "$springboard"
 wait "$springboard" 2>/dev/null
 ls "$device/.notify/$springboard-"*.sock >/dev/null 2>&1 || fail "the killed SpringBoard left no socket to clear"
+grep -q '"running": true' "$status" || fail "the killed SpringBoard's status no longer says it runs"
+status_says 1 false # the file still says so; its lock went with the process
 settings set enable true
 start_springboard
 wait_for '"relaunches": 0' '"G3": true'
@@ -70,6 +99,7 @@ kill -TERM "$springboard"
 wait "$springboard"
 [[ $? == 0 ]] || fail "SpringBoard did not end cleanly on SIGTERM"
 grep -q '"running": false' "$status" || fail "status still running after SIGTERM"
+status_says 1 false
 [[ -z $(ls -A "$device/.notify" 2>/dev/null) ]] || fail "sockets left after a clean end: $(ls "$device/.notify")"
 
 exit $((failures > 0))

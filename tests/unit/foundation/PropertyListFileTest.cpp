@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -113,13 +115,15 @@ TEST_F(PropertyListFileTest, SetValueReplacesTheFileAtomicallyKeepingOtherKeysAn
     struct stat st {};
     ASSERT_EQ(::stat(hostPath(kPath).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    // No temporary file is left beside the target.
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(hostPath(kPath).parent_path())) ++entries;
-    EXPECT_EQ(entries, 1);
+    // No temporary file is left beside the target; the writers' lock file stays.
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(hostPath(kPath).parent_path()))
+        entries.push_back(e.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{".test.plist.lock", "test.plist"}));
 }
 
-TEST_F(PropertyListFileTest, SetValueStartsAfreshFromAnUnreadableFile)
+TEST_F(PropertyListFileTest, SetValueStartsAfreshFromAMalformedFile)
 {
     place(kPath, "not a property list");
     ASSERT_TRUE(PropertyListFile::setValue(kPath, "k", 3));
@@ -133,9 +137,11 @@ TEST_F(PropertyListFileTest, AFailedReplaceLeavesTheTargetAndNoTemporaryFile)
     std::filesystem::create_directories(hostPath(kPath) / "inside");
     EXPECT_FALSE(PropertyListFile::write(kPath, PropertyList::Dictionary{{"k", 1}}));
     EXPECT_TRUE(std::filesystem::is_directory(hostPath(kPath) / "inside"));
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(hostPath(kPath).parent_path())) ++entries;
-    EXPECT_EQ(entries, 1);
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(hostPath(kPath).parent_path()))
+        entries.push_back(e.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{".test.plist.lock", "test.plist"})); // the writers' lock file stays
     // A value that cannot be encoded leaves an existing file as it was.
     std::filesystem::remove_all(hostPath(kPath));
     ASSERT_TRUE(PropertyListFile::write(kPath, PropertyList::Dictionary{{"k", 1}}));
