@@ -38,8 +38,10 @@ int runScenarios(const std::vector<std::string>& files, const sim::RunOptions& b
 {
     std::vector<scenario::Scenario> parsed;
     bool malformed = false;
+    scenario::ParseOptions checks;
+    checks.checkSources = true;
     for (const auto& f : files) {
-        auto result = scenario::parseScenarioFile(f);
+        auto result = scenario::parseScenarioFile(f, checks);
         if (!result.ok()) {
             std::cerr << result.report();
             malformed = true;
