@@ -14,6 +14,7 @@
 #include <scenario/Command.h>
 #include <scenario/Parser.h>
 
+#include "run/InspectorRoots.h"
 #include "run/ScenarioRunner.h"
 #include "settings/InstallCommand.h"
 #include "settings/SettingsCommand.h"
@@ -38,8 +39,11 @@ int runScenarios(const std::vector<std::string>& files, const sim::RunOptions& b
 {
     std::vector<scenario::Scenario> parsed;
     bool malformed = false;
+    scenario::ParseOptions checks;
+    checks.checkPath = sim::checkInspectorPath;
+    checks.checkSources = true;
     for (const auto& f : files) {
-        auto result = scenario::parseScenarioFile(f);
+        auto result = scenario::parseScenarioFile(f, checks);
         if (!result.ok()) {
             std::cerr << result.report();
             malformed = true;

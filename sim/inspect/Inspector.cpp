@@ -1,5 +1,6 @@
 #include "Inspector.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +53,13 @@ std::vector<std::string> segments(std::string_view path)
     if (!cur.empty())
         out.push_back(std::move(cur));
     return out;
+}
+
+// Whether `name` is `word` or `word` followed by more of a selector ("initWithFrame", not
+// "initial"): the platform's naming convention for a method's family.
+bool inFamily(std::string_view name, std::string_view word)
+{
+    return name.starts_with(word) && (name.size() == word.size() || !std::islower(static_cast<unsigned char>(name[word.size()])));
 }
 
 // Calls a no-argument getter by its type encoding.
@@ -111,6 +119,55 @@ void Inspector::describeClass(std::string className, std::vector<std::string> ge
     m_classGetters.emplace_back(std::move(className), std::move(getters));
 }
 
+std::string Inspector::refusal(std::string_view segment)
+{
+    for (std::string_view family : {"init", "new", "alloc", "copy", "mutableCopy"})
+        if (inFamily(segment, family))
+            return "\"" + std::string(segment) + "\" is not a getter: " + std::string(family) +
+                   "… methods make objects, and a path only reads";
+    for (std::string_view own : {"retain", "release", "autorelease", "dealloc"})
+        if (segment == own)
+            return "\"" + std::string(segment) + "\" is not a getter: it changes who owns the object, and a path only reads";
+    return {};
+}
+
+const Inspector::Root* Inspector::findRoot(std::string_view name) const
+{
+    for (auto& [rootName, fn] : m_roots)
+        if (rootName == name)
+            return &fn;
+    return nullptr;
+}
+
+std::string Inspector::unknownRoot(std::string_view name) const
+{
+    std::string names;
+    for (auto& [rootName, fn] : m_roots)
+        names += (names.empty() ? "" : ", ") + rootName;
+    return "unknown root \"" + std::string(name) + "\" (roots: " + names + ")";
+}
+
+std::vector<std::string> Inspector::rootNames() const
+{
+    std::vector<std::string> names;
+    for (auto& [name, fn] : m_roots)
+        names.push_back(name);
+    return names;
+}
+
+std::string Inspector::check(std::string_view path) const
+{
+    auto segs = segments(path);
+    if (segs.empty())
+        return "empty path";
+    if (!findRoot(segs[0]))
+        return unknownRoot(segs[0]);
+    for (const auto& seg : segs)
+        if (std::string why = refusal(seg); !why.empty())
+            return why;
+    return {};
+}
+
 std::optional<InspectValue> Inspector::step(const InspectValue& from, std::string_view seg, std::string& error) const
 {
     if (auto index = indexOf(seg)) {
@@ -162,6 +219,8 @@ std::optional<InspectValue> Inspector::step(const InspectValue& from, std::strin
             return InspectValue(static_cast<int64_t>(from.as<std::string>().size()));
     } else if (from.is<Id>()) {
         NSObject* o = from.as<Id>().get();
+        if (error = refusal(name); !error.empty())
+            return std::nullopt;
         if (name == "class")
             return InspectValue(std::string(class_getName(o->isa())));
         for (const std::string& candidate : {name, "is" + std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1)}) {
@@ -183,16 +242,9 @@ Inspector::Result Inspector::read(std::string_view path) const
     auto segs = segments(path);
     if (segs.empty())
         return {std::nullopt, "empty path"};
-    const Root* root = nullptr;
-    for (auto& [name, fn] : m_roots)
-        if (name == segs[0])
-            root = &fn;
-    if (!root) {
-        std::string names;
-        for (auto& [name, fn] : m_roots)
-            names += (names.empty() ? "" : ", ") + name;
-        return {std::nullopt, "unknown root \"" + segs[0] + "\" (roots: " + names + ")"};
-    }
+    const Root* root = findRoot(segs[0]);
+    if (!root)
+        return {std::nullopt, unknownRoot(segs[0])};
     InspectValue v = unwrap((*root)());
     std::string walked = segs[0];
     for (size_t i = 1; i < segs.size(); ++i) {

@@ -3,7 +3,9 @@
 // "windows[2].windowLevel") from named roots. Objects of the run-time are read through their
 // getters, as key-value coding would: a segment names a no-argument method (or its "is"
 // form), and the method's type encoding says what it answers, so every getter the platform
-// and the extension register is inspectable without a line of glue. Frames, transforms,
+// and the extension register is inspectable without a line of glue. A read never changes the
+// state: names that by convention make, copy or free objects (init…, new…, alloc…, copy…,
+// mutableCopy…, retain, release, autorelease, dealloc) are never called. Frames, transforms,
 // records and lists read further by field name or [index]. dump() writes the whole tree as
 // JSON, objects shown by their listed properties.
 #include <functional>
@@ -30,6 +32,13 @@ public:
     };
     Result read(std::string_view path) const;
 
+    // What is wrong with `path` before anything is read: an unknown root or a segment that is
+    // not a getter; empty when nothing is.
+    std::string check(std::string_view path) const;
+    std::vector<std::string> rootNames() const;
+    // Why a segment is not read ("init" makes objects), or nothing when it may be.
+    static std::string refusal(std::string_view segment);
+
     // The value as JSON, objects expanded `depth` levels through `properties` (or every root).
     nlohmann::json toJson(const InspectValue& v, int depth = 6) const;
     nlohmann::json dump(std::string_view path = {}) const;
@@ -38,6 +47,8 @@ public:
     void describeClass(std::string className, std::vector<std::string> getters);
 
 private:
+    const Root* findRoot(std::string_view name) const;
+    std::string unknownRoot(std::string_view name) const;
     std::optional<InspectValue> step(const InspectValue& from, std::string_view segment, std::string& error) const;
     std::vector<std::string> gettersFor(const NSObject* o) const;
     std::vector<std::pair<std::string, Root>> m_roots;

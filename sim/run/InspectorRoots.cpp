@@ -205,4 +205,14 @@ void addInspectorRoots(Inspector& in)
     in.describeClass("UIViewController", {"class", "view"});
 }
 
+std::string checkInspectorPath(std::string_view path)
+{
+    static const Inspector roots = [] {
+        Inspector in;
+        addInspectorRoots(in);
+        return in;
+    }();
+    return roots.check(path);
+}
+
 } // namespace sim

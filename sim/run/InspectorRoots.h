@@ -10,4 +10,8 @@ namespace sim {
 
 void addInspectorRoots(Inspector& inspector);
 
+// What is wrong with a path before any phone exists (Inspector::check against these roots),
+// or nothing.
+std::string checkInspectorPath(std::string_view path);
+
 } // namespace sim

@@ -15,6 +15,7 @@
 #include <foundation/Trace.h>
 #include <springboard/DeviceLayout.h>
 #include <springboard/Host.h>
+#include <scenario/Command.h>
 
 #include "Expectation.h"
 #include "InspectorRoots.h"
@@ -27,14 +28,21 @@ namespace sim {
 
 namespace {
 
+// The parser has checked the file; it is checked again here, as it may have changed since.
 std::string readHostFile(const std::filesystem::path& p)
 {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec))
+        throw std::runtime_error(p.string() + ": not a regular file");
     std::ifstream in(p, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + p.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes(scenario::kMaxSourceBytes + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (bytes.size() > scenario::kMaxSourceBytes)
+        throw std::runtime_error(p.string() + ": larger than " + std::to_string(scenario::kMaxSourceBytes) + " bytes");
+    return bytes;
 }
 
 int batteryStateOf(scenario::BatteryState s)
@@ -123,6 +131,9 @@ void ScenarioRunner::applySetupToDevice()
         layout.copyFile(m_scenario.resolve(f.from), f.devicePath);
     for (const auto& r : setup.removals)
         if (auto p = device.resolve(r)) {
+            // The parser refuses the root by name; a link inside the device may still lead there.
+            if (*p == device.root())
+                throw std::runtime_error("remove " + r + ": that is the device's root");
             std::error_code ec;
             std::filesystem::remove_all(*p, ec);
         }

@@ -1,5 +1,6 @@
 #include "StepCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -82,7 +83,10 @@ void touch(StepContext& c)
     endTurn();
 }
 
-// Moves the finger in display-refresh steps, so recognisers see a drag as a finger makes it.
+// Moves the finger in display-refresh steps, so recognisers see a drag as a finger makes it. A
+// long drag moves less often than that: its moves are bounded, so its work is.
+constexpr double kMaxDragMoves = 600;
+
 void drag(StepContext& c)
 {
     CGPoint start{number(c, 0), number(c, 1)};
@@ -91,7 +95,7 @@ void drag(StepContext& c)
     auto& touches = TouchDispatcher::current();
     touches.down(start);
     endTurn();
-    int steps = std::max(1, static_cast<int>(std::ceil(duration * 60)));
+    const int steps = static_cast<int>(std::clamp(std::ceil(duration * 60), 1.0, kMaxDragMoves));
     for (int k = 1; k <= steps; ++k) {
         c.runUntil(c.step.time + duration * k / steps);
         double f = static_cast<double>(k) / steps;

@@ -1,6 +1,11 @@
 #include "ArgMatcher.h"
 
 #include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
 
 #include "Literal.h"
 
@@ -73,6 +78,30 @@ bool isTimeZoneName(std::string_view s)
     });
 }
 
+// A zone the time-zone database knows, by any of its names, or a custom offset ("GMT+05:00").
+bool isKnownTimeZone(std::string_view s)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString canonical;
+    UBool isSystemZone = false;
+    icu::TimeZone::getCanonicalID(icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size()))),
+                                  canonical, isSystemZone, status);
+    return U_SUCCESS(status);
+}
+
+// A path that names the device's root itself ("/", "//", "/.", "/var/..", "/..").
+bool isDeviceRoot(std::string_view s)
+{
+    return std::filesystem::path(s).lexically_normal().relative_path().empty();
+}
+
+std::string secondsText(double seconds)
+{
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, seconds, std::chars_format::fixed);
+    return std::string(buf, res.ptr);
+}
+
 bool isLocaleName(std::string_view s)
 {
     size_t i = 0;
@@ -120,6 +149,13 @@ std::optional<Arg> convert(const Param& p, std::span<const Token> toks, std::str
             return Arg(*v);
         break;
     case ParamKind::Duration:
+        if (auto v = bare ? literal::number(s, why) : std::nullopt; v && *v >= 0) {
+            if (*v <= kMaxTime)
+                return Arg(*v);
+            why = "at most " + secondsText(kMaxTime);
+        }
+        break;
+    case ParamKind::NonNegative:
         if (auto v = bare ? literal::number(s, why) : std::nullopt; v && *v >= 0)
             return Arg(*v);
         break;
@@ -149,8 +185,11 @@ std::optional<Arg> convert(const Param& p, std::span<const Token> toks, std::str
             return Arg(s);
         break;
     case ParamKind::DevicePath:
-        if (t.kind != TokenKind::Group && s.starts_with('/'))
-            return Arg(s);
+        if (t.kind != TokenKind::Group && s.starts_with('/')) {
+            if (!isDeviceRoot(s))
+                return Arg(s);
+            why = "it names the root itself";
+        }
         break;
     case ParamKind::Choice:
         if (bare && contains(p.choices, s))
@@ -200,8 +239,11 @@ std::optional<Arg> convert(const Param& p, std::span<const Token> toks, std::str
             return Arg(word(s));
         break;
     case ParamKind::TimeZone:
-        if (bare && isTimeZoneName(s))
-            return Arg(word(s));
+        if (bare && isTimeZoneName(s)) {
+            if (isKnownTimeZone(s))
+                return Arg(word(s));
+            why = "the time-zone database knows no such zone";
+        }
         break;
     case ParamKind::Locale:
         if (bare && isLocaleName(s))

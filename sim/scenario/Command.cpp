@@ -15,6 +15,7 @@ Noun nounOf(ParamKind kind)
     switch (kind) {
     case ParamKind::Number: return {"number", "numbers"};
     case ParamKind::Duration: return {"duration", "durations"};
+    case ParamKind::NonNegative: return {"non-negative number", "non-negative numbers"};
     case ParamKind::Integer: return {"integer", "integers"};
     case ParamKind::Level: return {"level", "levels"};
     case ParamKind::Text: return {"text", "texts"};
@@ -102,7 +103,7 @@ std::string Param::expectation() const
         return "one of " + joined(choices, ", ");
     case ParamKind::Duration: return "a non-negative number of seconds";
     case ParamKind::Level: return "a level from -1 to 1";
-    case ParamKind::DevicePath: return "an absolute device path";
+    case ParamKind::DevicePath: return "an absolute path below the device's root";
     case ParamKind::Value:
         return "a value (true, false, yes, no, a number, a \"quoted string\", date:ISO-8601 or data:HEX)";
     case ParamKind::Expected:

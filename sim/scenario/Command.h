@@ -18,7 +18,8 @@ namespace scenario {
 
 enum class ParamKind {
     Number,     // a finite number -> double
-    Duration,   // a finite number >= 0, in seconds -> double
+    Duration,   // a number of seconds from 0 to kMaxTime -> double
+    NonNegative, // a finite number >= 0 -> double
     Integer,    // a 64-bit integer -> int64
     Level,      // a number in [-1, 1] -> double
     Text,       // a word or a quoted string -> string
@@ -56,6 +57,7 @@ struct Param {
     std::string_view absentWord;           // an unquoted word that stands for Nil ("nil", "none")
     std::string_view valueName;            // Keyword: its value's name in usage ("ID")
     std::string_view noun;                 // replaces the kind's noun in messages
+    size_t sourceBytes = 0;                // HostPath: a file the run reads, of at most this many bytes
 
     std::string usage() const;
     size_t tokenCount() const { return kind == ParamKind::Date ? 2 : 1; }
@@ -70,7 +72,14 @@ enum class TimeEffect {
     None,
     Advance,  // args[0] is a duration: the step stands at its time plus that, as do later ones
     RunUntil, // args[0] is an absolute time, not before the step's own
+    Lasts,    // args[timeArg] is a duration: the step stands at its time, later ones after its end
 };
+
+// The longest time a scenario may span, in seconds since boot; every time and duration is
+// checked against it, so sums of them stay exact in nanoseconds.
+inline constexpr double kMaxTime = 1e9;
+// The most bytes of a file a scenario reads from this computer (pref-file, file, icon).
+inline constexpr size_t kMaxSourceBytes = 16 * 1024 * 1024;
 
 struct Command {
     // A rule across arguments, which may also fill in fallbacks that depend on other
@@ -87,6 +96,7 @@ struct Command {
     Check check = nullptr;
     Apply apply = nullptr; // every setup command has one
     TimeEffect time = TimeEffect::None;
+    size_t timeArg = 0; // the duration a Lasts step takes
 
     // "drag X Y DX DY [DURATION] [release|cancel|hold]"
     std::string usage() const;

@@ -69,6 +69,14 @@ Param orAbsent(Param p, std::string_view word)
     return p;
 }
 
+// A file on this computer that the run reads.
+Param source(std::string_view name)
+{
+    Param p = req(name, K::HostPath);
+    p.sourceBytes = kMaxSourceBytes;
+    return p;
+}
+
 Word word(std::string_view s) { return Word{std::string(s)}; }
 
 std::optional<std::string> textOrNone(const Arg& a)
@@ -223,7 +231,7 @@ const std::vector<std::string_view> kPrefFormats = {"xml", "binary", "raw"};
 
 std::vector<Command> makeTable()
 {
-    const Param prefFile = orAbsent(req("PATH", K::HostPath), "none");
+    const Param prefFile = orAbsent(source("PATH"), "none");
     const Param prefFormat = optChoice("", kPrefFormats);
     const Param text = orAbsent(req("", K::Text), "nil");
     auto named = [](Param p, std::string_view name) {
@@ -243,9 +251,9 @@ std::vector<Command> makeTable()
         {"pref-file", InBoth, {prefFile, prefFormat}, "the whole preference file taken from PATH (default format raw), or none", false, checkPrefFile, applyPrefFile},
         {"executable", InSetup, {orAbsent(req("PATH", K::Text, "path"), "none")}, "the process's first argument, or none for no arguments", false, nullptr, applyExecutable},
         {"process", InSetup, {choice("", {"springboard", "application"})}, "what the process starts as", false, nullptr, applyProcess},
-        {"file", InSetup, {req("DEVICE-PATH", K::DevicePath), req("FROM-PATH", K::HostPath)}, "copies a file into the device", true, nullptr, applyFile},
+        {"file", InSetup, {req("DEVICE-PATH", K::DevicePath), source("FROM-PATH")}, "copies a file into the device", true, nullptr, applyFile},
         {"remove", InSetup, {req("DEVICE-PATH", K::DevicePath)}, "removes a file from the device", true, nullptr, applyRemove},
-        {"icon", InSetup, {req("BUNDLE-ID", K::BundleId), orAbsent(req("PATH", K::HostPath), "none")}, "an application's icon picture, or none", true, nullptr, applyIcon},
+        {"icon", InSetup, {req("BUNDLE-ID", K::BundleId), orAbsent(source("PATH"), "none")}, "an application's icon picture, or none", true, nullptr, applyIcon},
         {"orientation-lock", InBoth, {toggle("on", "off")}, "the orientation lock", false, nullptr, applyOrientationLock},
         {"locked", InSetup, {toggle("yes", "no")}, "whether the device starts locked", false, nullptr, applyLocked},
         {"boot", InSetup, {}, "ends the setup and starts the process; steps follow", false, nullptr, applyNothing},
@@ -277,7 +285,8 @@ std::vector<Command> makeTable()
         {"touch", InSteps, {choice("", {"down", "move", "up"}), req("X", K::Number), req("Y", K::Number)}, "one touch phase at a point"},
         {"drag", InSteps, {req("X", K::Number), req("Y", K::Number), req("DX", K::Number), req("DY", K::Number),
                            opt("DURATION", K::Duration, Arg(0.3)), optChoice("", {"release", "cancel", "hold"}, Arg(word("release")))},
-         "a drag from a point by an offset over DURATION seconds (0.3), then release, cancel or hold"},
+         "a drag from a point by an offset over DURATION seconds (0.3), then release, cancel or hold; later steps count from its end",
+         false, nullptr, nullptr, TimeEffect::Lasts, 4},
 
         // Notifications.
         {"notify", InSteps, {req("BUNDLE-ID", K::BundleId), named(text, "TITLE"), named(text, "HEADER"), named(text, "MESSAGE"),
@@ -293,7 +302,7 @@ std::vector<Command> makeTable()
 
         // Checks, output and time.
         {"expect", InSteps, {req("PATH", K::KeyPath), req("OP", K::Operator), req("VALUE", K::Expected),
-                             opt("TOL", K::Duration, {}, "non-negative tolerance")},
+                             opt("TOL", K::NonNegative, {}, "non-negative tolerance")},
          "checks a value (~ V [TOL]: within TOL, default 1e-6)", false, checkExpect},
         {"dump", InSteps, {opt("PATH", K::KeyPath)}, "prints the state (or a part of it) as JSON"},
         {"snapshot", InSteps, {req("FILE", K::HostPath)}, "draws the screen into a picture"},

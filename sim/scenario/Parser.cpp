@@ -46,9 +46,29 @@ std::optional<double> timeValue(std::string_view s, std::string& why)
 
 std::string because(const std::string& why) { return why.empty() ? "" : " (" + why + ")"; }
 
+// What is wrong with a file the run will read from this computer, or nothing.
+std::string sourceProblem(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        return "no such file";
+    if (!std::filesystem::is_regular_file(status))
+        return "not a regular file";
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return "cannot be read";
+    if (size > kMaxSourceBytes)
+        return "larger than " + std::to_string(kMaxSourceBytes) + " bytes";
+    return {};
+}
+
 class Parser {
 public:
-    Parser(std::string_view text, std::string fileName) : m_text(text) { m_scenario.fileName = std::move(fileName); }
+    Parser(std::string_view text, std::string fileName, const ParseOptions& options) : m_text(text), m_options(options)
+    {
+        m_scenario.fileName = std::move(fileName);
+    }
 
     ParseResult run()
     {
@@ -184,6 +204,11 @@ private:
             error(line, std::move(problem));
             return;
         }
+        problem = checkOutside(*command, *args);
+        if (!problem.empty()) {
+            error(line, name + ": " + problem);
+            return;
+        }
         if (!m_booted) {
             problem = command->apply(m_scenario.setup, *args, line);
             if (!problem.empty())
@@ -191,6 +216,26 @@ private:
             return;
         }
         addStep(*command, std::move(*args), when, given, line);
+    }
+
+    // The checks against what lies outside the text: the inspector's paths and this computer's files.
+    std::string checkOutside(const Command& command, const std::vector<Arg>& args) const
+    {
+        for (size_t i = 0; i < args.size(); ++i) {
+            const Param& p = command.params[i];
+            auto text = args[i].text();
+            if (!text)
+                continue;
+            if (p.kind == ParamKind::KeyPath && m_options.checkPath) {
+                if (std::string problem = m_options.checkPath(*text); !problem.empty())
+                    return problem;
+            }
+            if (p.sourceBytes > 0 && m_options.checkSources) {
+                if (std::string problem = sourceProblem(m_scenario.resolve(*text)); !problem.empty())
+                    return ArgMatcher::shown(*text) + ": " + problem;
+            }
+        }
+        return {};
     }
 
     const Command* lookup(std::string_view raw, const std::vector<Token>& tokens, size_t i, int line)
@@ -266,16 +311,20 @@ private:
         int64_t t = m_cursor;
         if (when == When::At) {
             if (given < m_cursor) {
-                error(line, "time goes backwards: at " + secondsText(given) + " is before the previous step's time " +
-                                secondsText(m_cursor));
+                error(line, "time goes backwards: at " + secondsText(given) + " is before the previous step's " +
+                                (m_previousLasts ? "end " : "time ") + secondsText(m_cursor));
                 return;
             }
             t = given;
         } else if (when == When::After) {
             t = m_cursor + given;
         }
+        int64_t end = t; // where later steps start from
         if (command.time == TimeEffect::Advance) {
             t += toNanos(*args[0].number());
+            end = t;
+        } else if (command.time == TimeEffect::Lasts) {
+            end = t + toNanos(*args[command.timeArg].number());
         } else if (command.time == TimeEffect::RunUntil) {
             int64_t until = toNanos(*args[0].number());
             if (until < t) {
@@ -284,12 +333,14 @@ private:
                 return;
             }
             t = until;
+            end = t;
         }
-        if (t > limit) {
+        if (end > limit) {
             error(line, "the scenario's time passes " + secondsText(limit) + " seconds");
             return;
         }
-        m_cursor = t;
+        m_cursor = end;
+        m_previousLasts = command.time == TimeEffect::Lasts;
         m_scenario.steps.push_back({toSeconds(t), line, std::string(command.name), std::move(args)});
     }
 
@@ -299,23 +350,25 @@ private:
     }
 
     std::string_view m_text;
+    const ParseOptions& m_options;
     Scenario m_scenario;
     std::vector<Diagnostic> m_errors;
     bool m_truncated = false; // errors were left out, or lines left unread, past kMaxErrors
     bool m_booted = false;
     int m_bootLine = 0;
     int64_t m_cursor = 0; // nanoseconds: sums of delays stay exact, so `at` compares fairly
+    bool m_previousLasts = false; // the cursor stands at the end of a step that lasts
     std::map<std::string_view, int> m_seen; // first line of each once-only setup command
 };
 
 } // namespace
 
-ParseResult parseScenario(std::string_view text, std::string fileName)
+ParseResult parseScenario(std::string_view text, std::string fileName, const ParseOptions& options)
 {
-    return Parser(text, std::move(fileName)).run();
+    return Parser(text, std::move(fileName), options).run();
 }
 
-ParseResult parseScenarioFile(const std::filesystem::path& path)
+ParseResult parseScenarioFile(const std::filesystem::path& path, const ParseOptions& options)
 {
     const std::string name = path.string();
     auto fail = [&](std::string message) {
@@ -338,7 +391,7 @@ ParseResult parseScenarioFile(const std::filesystem::path& path)
     }
     if (in.bad())
         return fail("cannot read: " + std::generic_category().message(errno));
-    return parseScenario(text, name);
+    return parseScenario(text, name, options);
 }
 
 } // namespace scenario

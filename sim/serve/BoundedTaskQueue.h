@@ -1,10 +1,10 @@
 #pragma once
-// BoundedTaskQueue: the HTTP server's connection workers, with a bound on what waits for them.
-// `workers` threads serve connections in arrival order while at most `maxWaiting` connections
-// wait; a connection arriving beyond that goes to the overflow threads instead, where
-// isOverflow() is true, so the server answers it 503 without tying up a worker (each in the
-// time its request takes to arrive, which the server's read timeout bounds). The phone never
-// waits on any of this: its thread is not among these.
+// BoundedTaskQueue: the HTTP server's request workers, with a bound on what waits for them.
+// `workers` threads answer requests in arrival order while at most `maxWaiting` requests wait;
+// a request arriving beyond that goes to the overflow threads instead, where isOverflow() is
+// true, so the server answers it 503 at once without tying up a worker (requests come here only
+// once they have arrived whole). The phone never waits on any of this: its thread is not among
+// these.
 #include <condition_variable>
 #include <deque>
 #include <functional>

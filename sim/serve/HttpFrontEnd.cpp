@@ -1,6 +1,7 @@
 #include "HttpFrontEnd.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -10,7 +11,9 @@
 #include <foundation/Device.h>
 
 #include "BoundedTaskQueue.h"
+#include "BufferedSocketStream.h"
 #include "ControlArgs.h"
+#include "FrontReader.h"
 #include "WebAssets.h"
 
 namespace sim::serve {
@@ -30,6 +33,7 @@ const char* reasonFor(int status)
     case 403: return "forbidden";
     case 404: return "not found";
     case 405: return "method not allowed";
+    case 408: return "request timeout";
     case 413: return "request body too large";
     case 414: return "request target too long";
     case 415: return "unsupported media type";
@@ -40,12 +44,29 @@ const char* reasonFor(int status)
     }
 }
 
-// The library listens with a backlog of 5: a burst of page connections beyond that would wait
-// on the kernel's retries. A deeper one lets them in, to be served or refused at once.
+// The library parses, routes and answers; it neither accepts nor reads requests here, as its
+// reading waits on the client (FrontReader reads them instead).
 class Server final : public httplib::Server {
 public:
+    // The library listens with a backlog of 5: a burst of page connections beyond that would
+    // wait on the kernel's retries. A deeper one lets them in, to be served or refused at once.
     static constexpr int kBacklog = 256;
     void deepenBacklog() { ::listen(svr_sock_, kBacklog); }
+    int listener() const { return svr_sock_; }
+    // The streams' loops end too: they run while the listening socket is there.
+    void closeListener()
+    {
+        const int sock = svr_sock_.exchange(INVALID_SOCKET);
+        if (sock != INVALID_SOCKET)
+            ::close(sock);
+    }
+    // Answers one request that has arrived whole; false when the connection is done with.
+    bool answer(const std::shared_ptr<FrontReader::Connection>& c, std::chrono::milliseconds writeTimeout)
+    {
+        BufferedSocketStream stream(c->fd(), c->request(), writeTimeout);
+        bool closed = false;
+        return process_request(stream, false, closed, [](httplib::Request&) {}) && !closed;
+    }
 };
 
 } // namespace
@@ -54,15 +75,7 @@ HttpFrontEnd::HttpFrontEnd(MainQueue& phone, FrameHub& hub, Controls controls, S
     : m_phone(phone), m_hub(hub), m_controls(std::move(controls)), m_settings(settings), m_limits(limits),
       m_server(std::make_unique<Server>())
 {
-    const size_t workers = m_hub.capacity() + m_limits.connectionWorkers;
-    const size_t waiting = m_limits.maxWaitingConnections;
-    m_server->new_task_queue = [workers, waiting] { return new BoundedTaskQueue(workers, waiting); };
     m_server->set_payload_max_length(m_limits.maxBody);
-    // A request must arrive within seconds: a client that trickles it holds a worker no longer.
-    m_server->set_read_timeout(3, 0);
-    m_server->set_write_timeout(5, 0);
-    m_server->set_keep_alive_timeout(5);
-    m_server->set_tcp_nodelay(true);
     // The library's default also shares the port with any other server that asks (SO_REUSEPORT):
     // a second `serve` on the same port must fail, not take half of the first one's pages.
     m_server->set_socket_options([](int sock) {
@@ -102,16 +115,33 @@ int HttpFrontEnd::bind(const std::string& address, int port)
 
 void HttpFrontEnd::start()
 {
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    auto& server = static_cast<Server&>(*m_server);
+    m_workers = std::make_unique<BoundedTaskQueue>(m_hub.capacity() + m_limits.connectionWorkers,
+                                                   m_limits.maxWaitingConnections);
+    FrontLimits front;
+    front.framing = {m_limits.maxHeadBytes, m_limits.maxHeaders, m_limits.maxBody};
+    front.requestDeadline = m_limits.requestDeadline;
+    front.idleTimeout = m_limits.idleTimeout;
+    front.maxConnections = m_limits.maxConnections;
+    const auto writeTimeout = m_limits.writeTimeout;
+    m_reader = std::make_unique<FrontReader>(server.listener(), front, [this, &server, writeTimeout](auto c) {
+        m_workers->enqueue([this, &server, writeTimeout, c] {
+            if (server.answer(c, writeTimeout))
+                m_reader->giveBack(c);
+        });
+    });
+    m_reader->start();
 }
 
 void HttpFrontEnd::stop()
 {
-    // Streams first: their handlers wait on the hub, and the server waits for its handlers.
+    // Streams first: their handlers wait on the hub, and the workers finish their handlers.
     m_hub.close();
-    m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_reader)
+        m_reader->stop();
+    static_cast<Server&>(*m_server).closeListener();
+    if (m_workers)
+        m_workers->shutdown();
 }
 
 bool HttpFrontEnd::admits(const httplib::Request& req, httplib::Response& res) const

@@ -6,15 +6,17 @@
 // POST /settings/respring).
 //
 // Handlers never touch the phone: they check a request completely and post the work to the
-// phone's MainQueue; the settings pane, a process of its own, they ask directly. Every error is
-// an HTTP status with a one-line text body: 400 malformed, 403 a foreign host or origin, 404
-// unknown, 413 a body over the limit, 415 a POST that is not JSON, 429 too many open streams
-// or queued controls, 503 the phone shutting down, the settings pane not answering, or more
-// connections at once than the workers and their waiting places.
+// phone's MainQueue; the settings pane, a process of its own, they ask directly. A request
+// reaches a handler only once it has arrived whole (FrontReader), so a slow client never holds
+// a worker. Every error is an HTTP status with a one-line text body: 400 malformed, 403 a
+// foreign host or origin, 404 unknown, 408 a request not whole within its deadline, 411 a body
+// without a Content-Length, 413 a body over the limit, 415 a POST that is not JSON, 429 too
+// many open streams or queued controls, 431 too many or too large headers, 503 the phone
+// shutting down, the settings pane not answering, more requests at once than the workers and
+// their waiting places, or more connections open than the reader keeps.
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Controls.h"
@@ -30,8 +32,17 @@ struct Response;
 
 namespace sim::serve {
 
+class BoundedTaskQueue;
+class FrontReader;
+
 struct HttpLimits {
     size_t maxBody = 16 * 1024;
+    size_t maxHeadBytes = 16 * 1024; // the request line and the headers
+    size_t maxHeaders = 64;
+    std::chrono::milliseconds requestDeadline{5000}; // from a request's first byte to its last
+    std::chrono::milliseconds idleTimeout{5000};     // for a connection's next request
+    size_t maxConnections = 512; // reading a request or waiting for the next, at once
+    std::chrono::milliseconds writeTimeout{5000};    // for room to write any part of an answer
     size_t maxQueuedControls = 256;
     size_t connectionWorkers = 32; // beyond the streams' own
     size_t maxWaitingConnections = 64;
@@ -73,7 +84,8 @@ private:
     HttpLimits m_limits;
     std::unique_ptr<httplib::Server> m_server;
     std::vector<std::string> m_hosts; // what the Host header may say
-    std::thread m_thread;
+    std::unique_ptr<BoundedTaskQueue> m_workers;
+    std::unique_ptr<FrontReader> m_reader;
 };
 
 } // namespace sim::serve

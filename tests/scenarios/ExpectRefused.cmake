@@ -1,11 +1,27 @@
-# Runs a malformed scenario and checks that it is refused with exit 2 and the expected message.
+# Runs a malformed scenario and checks that it is refused with exit 2 and every expected message:
+# each "# expect: " line at the top of the file is one (a file may list several faulty lines, and
+# the parser reports them all).
+file(STRINGS ${FILE} _expected REGEX "^# expect: ")
+if(NOT _expected)
+  message(FATAL_ERROR "${FILE} names no expected message (# expect: ...)")
+endif()
 execute_process(COMMAND ${DUSKWELL} run ${FILE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "expected exit 2, got ${rc}\nstdout: ${out}\nstderr: ${err}")
 endif()
-string(FIND "${err}" "${MESSAGE}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "expected the message\n  ${MESSAGE}\ngot\n  ${err}")
+foreach(_line IN LISTS _expected)
+  string(REGEX REPLACE "^# expect: " "" _message "${_line}")
+  string(FIND "${err}" "${_message}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "expected the message\n  ${_message}\ngot\n  ${err}")
+  endif()
+endforeach()
+# Nothing else is refused: one line per expected message.
+string(REGEX MATCHALL "\n" _lines "${err}")
+list(LENGTH _lines _got)
+list(LENGTH _expected _want)
+if(NOT _got EQUAL _want)
+  message(FATAL_ERROR "expected ${_want} refused lines, got ${_got}:\n${err}")
 endif()
 if(NOT out STREQUAL "")
   message(FATAL_ERROR "a refused scenario must not run; it printed: ${out}")

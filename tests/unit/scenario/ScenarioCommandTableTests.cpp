@@ -18,6 +18,7 @@ std::string sampleFor(const Param& p)
     switch (p.kind) {
     case ParamKind::Number: return "-1.5";
     case ParamKind::Duration: return "0.25";
+    case ParamKind::NonNegative: return "0.5";
     case ParamKind::Integer: return "2";
     case ParamKind::Level: return "0.5";
     case ParamKind::Text: return "\"some text\"";
@@ -48,6 +49,7 @@ std::set<ArgKind> kindsFor(const Param& p)
     switch (p.kind) {
     case ParamKind::Number:
     case ParamKind::Duration:
+    case ParamKind::NonNegative:
     case ParamKind::Level: k = {ArgKind::Real}; break;
     case ParamKind::Integer: k = {ArgKind::Integer}; break;
     case ParamKind::Text:
@@ -84,8 +86,9 @@ TEST(ScenarioCommandTable, RowsAreWellFormed)
             EXPECT_NE(c.apply, nullptr) << "a setup command must store itself";
         }
         if (c.time != TimeEffect::None) {
-            ASSERT_FALSE(c.params.empty());
-            EXPECT_EQ(c.params[0].kind, ParamKind::Duration);
+            const size_t at = c.time == TimeEffect::Lasts ? c.timeArg : 0;
+            ASSERT_LT(at, c.params.size());
+            EXPECT_EQ(c.params[at].kind, ParamKind::Duration);
         }
         bool optionalSeen = false, optionSeen = false;
         for (const auto& p : c.params) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "ParseHelpers.h"
@@ -53,7 +55,13 @@ std::vector<ErrorCase> errorCases()
         {"zone", "timezone ../etc/passwd\nboot\n", 1,
          "timezone: NAME must be a time-zone name such as Europe/Berlin, got \"../etc/passwd\""},
         {"device path", "file relative/a.txt a.txt\nboot\n", 1,
-         "file: DEVICE-PATH must be an absolute device path, got \"relative/a.txt\""},
+         "file: DEVICE-PATH must be an absolute path below the device's root, got \"relative/a.txt\""},
+        {"unknown zone", "timezone Nowhere/Land\nboot\n", 1,
+         "timezone: NAME must be a time-zone name such as Europe/Berlin, got \"Nowhere/Land\" (the time-zone database "
+         "knows no such zone)"},
+        {"unknown zone step", "boot\ntimezone Europe/Atlantis\n", 2,
+         "timezone: NAME must be a time-zone name such as Europe/Berlin, got \"Europe/Atlantis\" (the time-zone database "
+         "knows no such zone)"},
         {"bundle id", "boot\nnotify \"com.x\" a b c\n", 2, "notify: BUNDLE-ID must be a bundle id, got the string \"com.x\""},
         {"keyword without value", "boot\nnotify com.x a b c id\n", 2, "notify: id needs ID"},
         {"keyword twice", "boot\nnotify com.x a b c id 1 id 2\n", 2, "notify: id is given twice"},
@@ -104,6 +112,18 @@ std::vector<ErrorCase> errorCases()
         {"huge time", "boot\nat 1e300 plug\n", 2,
          "at: the time must be a non-negative number of seconds, got \"1e300\" (at most 1000000000)"},
         {"time overflow", "boot\nat 999999999 plug\n+2 plug\n", 3, "the scenario's time passes 1000000000 seconds"},
+        // Durations are times too: each within the limit, and their sum as well.
+        {"huge wait", "boot\nwait 1e10\n", 2,
+         "wait: D must be a non-negative number of seconds, got \"1e10\" (at most 1000000000)"},
+        {"huge run-until", "boot\nrun-until 1e10\n", 2,
+         "run-until: T must be a non-negative number of seconds, got \"1e10\" (at most 1000000000)"},
+        {"huge drag", "boot\ndrag 1 1 0 0 1e300\n", 2,
+         "drag: DURATION must be a non-negative number of seconds, got \"1e300\" (at most 1000000000)"},
+        {"waits past the limit", "boot\nwait 1e9\nwait 1e9\n", 3, "the scenario's time passes 1000000000 seconds"},
+        {"drag past the limit", "boot\nat 999999999.9 drag 1 1 0 0 0.3\n", 2,
+         "the scenario's time passes 1000000000 seconds"},
+        {"back into a drag", "boot\nat 1 drag 1 1 0 0 2\nat 2.5 plug\n", 3,
+         "time goes backwards: at 2.5 is before the previous step's end 3"},
 
         // Characters and tokens.
         {"unterminated string", "boot\necho \"abc\n", 2, "unterminated string starting at column 6"},
@@ -135,6 +155,84 @@ TEST(ScenarioErrors, EachFaultIsReportedWithItsLineAndMessage)
         ASSERT_EQ(r.errors.size(), 1u) << r.report();
         EXPECT_EQ(r.errors[0].toString(), "night.scenario:" + std::to_string(c.line) + ": " + c.message);
     }
+}
+
+// The device's root, however it is written, is neither removed nor written over.
+TEST(ScenarioErrors, TheDeviceRootIsNoPathForRemoveOrFile)
+{
+    for (const std::string_view path : {"/", "//", "///", "/.", "/./", "/var/..", "/var/mobile/../..", "/.."}) {
+        for (const std::string& line : {"remove " + std::string(path), "file " + std::string(path) + " a.txt"}) {
+            SCOPED_TRACE(line);
+            ParseResult r = parse(line + "\nboot\n");
+            ASSERT_EQ(r.errors.size(), 1u) << r.report();
+            EXPECT_EQ(r.errors[0].message, line.substr(0, line.find(' ')) +
+                                               ": DEVICE-PATH must be an absolute path below the device's root, got \"" +
+                                               std::string(path) + "\" (it names the root itself)");
+        }
+    }
+    Scenario s = test::parseOk("remove /var/..x\nremove /var/mobile/..\nfile /v/../a a.txt\nboot\n");
+    EXPECT_EQ(s.setup.removals, (std::vector<std::string>{"/var/..x", "/var/mobile/.."}));
+}
+
+TEST(ScenarioErrors, PathsGoThroughTheInspectorsCheck)
+{
+    std::vector<std::string> asked;
+    ParseOptions options;
+    options.checkPath = [&](std::string_view path) -> std::string {
+        asked.emplace_back(path);
+        return path.starts_with("bad") ? "unknown root \"bad\"" : "";
+    };
+    ParseResult r = parseScenario("boot\nexpect good.x == 1\nexpect bad.x == 1\ndump bad\ndump\n", "night.scenario", options);
+    EXPECT_EQ(asked, (std::vector<std::string>{"good.x", "bad.x", "bad"}));
+    ASSERT_EQ(r.errors.size(), 2u) << r.report();
+    EXPECT_EQ(r.errors[0].toString(), "night.scenario:3: expect: unknown root \"bad\"");
+    EXPECT_EQ(r.errors[1].toString(), "night.scenario:4: dump: unknown root \"bad\"");
+}
+
+// The files a run reads from this computer: regular files within the cap, or refused before it
+// starts. Unchecked, the language alone does not look at them.
+TEST(ScenarioErrors, SourcesAreRegularFilesWithinTheCap)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "scenario-sources-test";
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "small.plist") << "<plist/>";
+    fs::resize_file(dir / "small.plist", kMaxSourceBytes); // at the cap: still read
+    std::ofstream(dir / "huge.plist") << "x";
+    fs::resize_file(dir / "huge.plist", kMaxSourceBytes + 1); // sparse: costs no disk
+    fs::create_symlink("/dev/zero", dir / "zero-link");
+    const std::string tooLarge = "larger than " + std::to_string(kMaxSourceBytes) + " bytes";
+    struct Case {
+        std::string text;
+        int line;
+        std::string message; // empty: accepted
+    } cases[] = {
+        {"pref-file small.plist\nboot\n", 0, ""},
+        {"pref-file huge.plist xml\nboot\n", 1, "pref-file: \"huge.plist\": " + tooLarge},
+        {"pref-file /dev/zero\nboot\n", 1, "pref-file: \"/dev/zero\": not a regular file"},
+        {"pref-file zero-link\nboot\n", 1, "pref-file: \"zero-link\": not a regular file"},
+        {"boot\npref-file huge.plist\n", 2, "pref-file: \"huge.plist\": " + tooLarge},
+        {"file /var/mobile/a folder\nboot\n", 1, "file: \"folder\": not a regular file"},
+        {"file /var/mobile/a absent\nboot\n", 1, "file: \"absent\": no such file"},
+        {"icon com.a " + (dir / "huge.plist").string() + "\nboot\n", 1,
+         "icon: \"" + (dir / "huge.plist").string() + "\": " + tooLarge},
+        {"icon com.a none\npref-file none\nboot\npref-file none\n", 0, ""},
+    };
+    ParseOptions options;
+    options.checkSources = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ParseResult r = parseScenario(c.text, (dir / "night.scenario").string(), options);
+        if (c.message.empty()) {
+            EXPECT_TRUE(r.ok()) << r.report();
+            continue;
+        }
+        ASSERT_EQ(r.errors.size(), 1u) << r.report();
+        EXPECT_EQ(r.errors[0].line, c.line);
+        EXPECT_EQ(r.errors[0].message, c.message);
+        EXPECT_TRUE(parseScenario(c.text, (dir / "night.scenario").string()).ok());
+    }
+    fs::remove_all(dir);
 }
 
 std::vector<int> errorLines(const ParseResult& r)

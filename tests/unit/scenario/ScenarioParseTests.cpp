@@ -62,7 +62,8 @@ at 9.0   snapshot night.png
     };
     const Expected expected[] = {
         {1.0, 11, "plug"},   {2.0, 12, "sleep"},  {5.0, 13, "tap"},  {6.0, 14, "notify"},  {7.0, 15, "drag"},
-        {7.4, 16, "expect"}, {7.4, 17, "expect"}, {7.4, 18, "dump"}, {9.0, 19, "snapshot"},
+        // The drag lasts 0.3 s: the steps after it count from its end.
+        {7.7, 16, "expect"}, {7.7, 17, "expect"}, {7.7, 18, "dump"}, {9.0, 19, "snapshot"},
     };
     ASSERT_EQ(s.steps.size(), std::size(expected));
     for (size_t i = 0; i < s.steps.size(); ++i) {

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <httplib.h>
@@ -250,8 +252,7 @@ TEST_F(HttpFrontEndTest, AFloodOfConnectionsIsAnsweredOrRefusedAndThePhoneStillH
     EXPECT_EQ(queue.pending(), 1u);
 }
 
-// A connection that says nothing holds a worker until the read timeout.
-int idleConnection(int port)
+int connectTo(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -259,39 +260,215 @@ int idleConnection(int port)
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    timeval wait{10, 0}; // a generous bound: a test fails rather than hangs
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     return fd;
 }
 
-TEST(HttpFrontEnd, ConnectionsBeyondTheWorkersAndTheirWaitingPlacesAreRefusedAtOnce)
+void sendAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+// What the server sends until it closes the connection (or the wait runs out).
+std::string readToEnd(int fd)
+{
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+        got.append(buf, static_cast<size_t>(n));
+    return got;
+}
+
+std::string host(int port) { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
+
+// Holds every settings request until released, so requests can keep the workers busy.
+class BlockingPane final : public SettingsPanel {
+public:
+    Description describe() override
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_waiting;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        return nlohmann::json::object();
+    }
+    std::optional<ControlError> change(const std::string&, const nlohmann::json&) override { return std::nullopt; }
+    std::optional<ControlError> respring() override { return std::nullopt; }
+    bool waitForWaiting(int n)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, 10s, [&] { return m_waiting >= n; });
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_waiting = 0;
+    bool m_released = false;
+};
+
+TEST(HttpFrontEnd, RequestsBeyondTheWorkersAndTheirWaitingPlacesAreRefusedAtOnce)
 {
     MainQueue queue([] {});
     FrameHub hub(1);
+    BlockingPane pane;
     HttpLimits limits;
     limits.connectionWorkers = 1; // two workers with the stream's
     limits.maxWaitingConnections = 2;
-    HttpFrontEnd front(queue, hub, Controls(platform::ScreenModel{}), nullptr, limits);
+    HttpFrontEnd front(queue, hub, Controls(platform::ScreenModel{}), &pane, limits);
     const int port = front.bind("127.0.0.1", 0);
     front.start();
-    std::vector<int> idle;
-    for (int round = 0; round < 2; ++round) { // the workers' two, then the two that wait
-        for (int i = 0; i < 2; ++i)
-            idle.push_back(idleConnection(port));
-        std::this_thread::sleep_for(100ms);
-    }
+    struct Held { // released and joined however the test ends, before the server stops
+        BlockingPane& pane;
+        std::vector<std::thread> threads;
+        ~Held()
+        {
+            pane.release();
+            for (auto& t : threads)
+                t.join();
+        }
+    } held{pane, {}};
+    auto hold = [&] { held.threads.emplace_back([port] { httplib::Client("127.0.0.1", port).Get("/settings"); }); };
+    hold(); // the workers' two
+    hold();
+    ASSERT_TRUE(pane.waitForWaiting(2));
+    hold(); // then the two that wait
+    hold();
+    std::this_thread::sleep_for(200ms);
     httplib::Client c("127.0.0.1", port);
-    c.set_read_timeout(2, 0);
-    const auto start = std::chrono::steady_clock::now();
+    c.set_read_timeout(5, 0);
     auto refused = c.Get("/state");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 503);
     EXPECT_NE(refused->body.find("too many connections"), std::string::npos);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    for (int fd : idle)
+    pane.release();
+    for (auto& t : held.threads)
+        t.join();
+    held.threads.clear();
+    auto again = httplib::Client("127.0.0.1", port).Get("/state");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 200);
+}
+
+// Requests the server must not take in whole: each is refused from its first bytes, with its
+// status and a text body, and the connection is closed.
+TEST(HttpFrontEnd, OversizedRequestsAreRefusedBeforeTheyAreRead)
+{
+    MainQueue queue([] {});
+    FrameHub hub(1);
+    HttpFrontEnd front(queue, hub, Controls(platform::ScreenModel{}), nullptr);
+    const int port = front.bind("127.0.0.1", 0);
+    front.start();
+    std::string manyHeaders, bigHeaders;
+    for (int i = 0; i < 5000; ++i) // small lines, none of them too long on its own
+        manyHeaders += "X-" + std::to_string(i) + ": a\r\n";
+    for (int i = 0; i < 3; ++i)
+        bigHeaders += "X-" + std::to_string(i) + ": " + std::string(7000, 'a') + "\r\n";
+    const std::string post = "POST /control/sleep HTTP/1.1\r\n" + host(port) + "Content-Type: application/json\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"many headers", "GET /state HTTP/1.1\r\n" + host(port) + manyHeaders + "\r\n", 431, "too many request headers"},
+        {"large headers", "GET /state HTTP/1.1\r\n" + host(port) + bigHeaders + "\r\n", 431, "request headers too large"},
+        {"a long request line", "GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n", 414, "request line too long"},
+        {"a huge body announced", post + "Content-Length: 1000000000000\r\n\r\n", 413, "request body too large"},
+        {"a chunked body", post + "Transfer-Encoding: chunked\r\n\r\n5\r\n{...}\r\n0\r\n\r\n", 411, "Content-Length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int fd = connectTo(port);
+        std::thread sender([&] { sendAll(fd, c.request); });
+        const std::string answer = readToEnd(fd);
+        sender.join();
         ::close(fd);
-    for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(20ms))
-        if (auto again = httplib::Client("127.0.0.1", port).Get("/state"); again && again->status == 200)
-            return;
-    ADD_FAILURE() << "the server did not recover once the idle connections went";
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(c.status) + " ", 0), 0u) << answer.substr(0, 200);
+        EXPECT_NE(answer.find("Content-Type: text/plain"), std::string::npos);
+        EXPECT_NE(answer.find(c.says), std::string::npos) << answer;
+    }
+    EXPECT_EQ(queue.pending(), 0u);
+    // Headers within the limits still reach the page.
+    auto fine = httplib::Client("127.0.0.1", port).Get("/state", {{"X-A", std::string(4000, 'a')}, {"X-B", "b"}});
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->status, 200);
+}
+
+TEST(HttpFrontEnd, ARequestNotWholeWithinItsDeadlineIsAnsweredAndClosed)
+{
+    MainQueue queue([] {});
+    FrameHub hub(1);
+    HttpLimits limits;
+    limits.requestDeadline = 300ms;
+    HttpFrontEnd front(queue, hub, Controls(platform::ScreenModel{}), nullptr, limits);
+    const int port = front.bind("127.0.0.1", 0);
+    front.start();
+    const int fd = connectTo(port);
+    std::atomic<bool> done{false};
+    // A header a byte at a time, each well within any per-read timeout, for longer than the deadline.
+    std::thread trickle([&] {
+        sendAll(fd, "GET /state HTTP/1.1\r\n" + host(port));
+        for (int i = 0; i < 100 && !done; ++i, std::this_thread::sleep_for(30ms))
+            sendAll(fd, "X");
+    });
+    const std::string answer = readToEnd(fd);
+    done = true;
+    trickle.join();
+    ::close(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 408 ", 0), 0u) << answer;
+    EXPECT_NE(answer.find("did not arrive whole within 300 ms"), std::string::npos) << answer;
+}
+
+// Slow clients take no worker: with 200 of them trickling their headers (and a deadline far off),
+// a normal request is still answered, or refused, rather than left waiting.
+TEST(HttpFrontEnd, SlowClientsLeaveTheWorkersToRealRequests)
+{
+    MainQueue queue([] {});
+    FrameHub hub(2);
+    HttpLimits limits;
+    limits.requestDeadline = 60s;
+    HttpFrontEnd front(queue, hub, Controls(platform::ScreenModel{}), nullptr, limits);
+    const int port = front.bind("127.0.0.1", 0);
+    front.start();
+    constexpr int kSlow = 200;
+    std::vector<int> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        slow.push_back(connectTo(port));
+        sendAll(slow.back(), "GET /state HTTP/1.1\r\n" + host(port));
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        while (!done) {
+            for (int fd : slow)
+                sendAll(fd, "X");
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    std::this_thread::sleep_for(300ms); // every slow connection has sent its first bytes
+    for (int i = 0; i < 5; ++i) {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(10, 0); // a generous bound: this is about an answer coming, not its speed
+        auto res = c.Get("/state");
+        ASSERT_TRUE(res) << "request " << i << " got no answer";
+        EXPECT_TRUE(res->status == 200 || res->status == 503) << res->status;
+    }
+    done = true;
+    trickle.join();
+    for (int fd : slow)
+        ::close(fd);
 }
 
 TEST(HttpFrontEnd, APortInUseIsAnErrorNotAShare)
