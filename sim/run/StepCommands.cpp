@@ -128,8 +128,7 @@ void withdraw(StepContext& c)
 
 void writePreference(StepContext& c)
 {
-    if (!platform::PropertyListFile::setValue(kPreferencePath, text(c, 0), toPropertyList(arg(c, 1))))
-        throw std::runtime_error("the preference file could not be written");
+    writePreferenceFile([&] { return platform::PropertyListFile::setValue(kPreferencePath, text(c, 0), toPropertyList(arg(c, 1))); });
 }
 
 void removePreference(StepContext& c)
@@ -139,8 +138,7 @@ void removePreference(StepContext& c)
     if (file && file->asDictionary())
         dict = *file->asDictionary();
     dict.erase(text(c, 0));
-    if (!platform::PropertyListFile::write(kPreferencePath, platform::PropertyList(std::move(dict))))
-        throw std::runtime_error("the preference file could not be written");
+    writePreferenceFile([&] { return platform::PropertyListFile::write(kPreferencePath, platform::PropertyList(std::move(dict))); });
 }
 
 // A value as the settings command takes it on its command line.
