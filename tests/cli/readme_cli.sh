@@ -96,6 +96,14 @@ done
 touch file
 claim "--frames on a file" 2 err "^duskwell: --frames: cannot write file: " -- $d run held.scenario --frames file
 claim "--out on a file" 2 err "^duskwell: --out: cannot make the folder file" -- $d run held.scenario --out file
+# On a terminal, "frames written N of M" counts to its total and is wiped before any other line.
+if command -v script >/dev/null; then
+    script -qec "$d run held.scenario --sheet sheet.png" /dev/null >tty.out
+    grep -aq 'frames written 16 of 16' tty.out || fail "progress: no 16 of 16 in $(cat -v tty.out | tail -c 300)"
+    grep -aq 'frames written 17' tty.out && fail "progress: counted past its total"
+    grep -aEq 'of 16 +[0-9]+\.[0-9]{3}  ' tty.out && fail "progress: a trace line glued to it: $(cat -v tty.out | head -c 300)"
+    tail -c 40 tty.out | grep -aq $'\033\\[K1 passed, 0 failed' || fail "progress: not wiped at the end: $(tail -c 60 tty.out | cat -v)"
+fi
 # The argument parser: a usage message and a status of 100 or above.
 claim "an unknown command lists the commands" 106 err '^  serve ' -- $d frobnicate
 claim "it names the command" 106 err '^unknown command "frobnicate"$' -- $d frobnicate

@@ -217,6 +217,15 @@ TEST_F(Pictures, ProgressIsShownOnlyWhereSomeoneWatches)
     sim::FrameRecorder shown(Options().watchedBy(&watched, 0.4));
     shown.advanceTo(0.2, "start");
     EXPECT_NE(watched.str().find("frames written 3 of 5"), std::string::npos) << watched.str();
+    // Another line printed meanwhile starts on a wiped line; the next frame draws it again.
+    shown.clearProgress();
+    EXPECT_TRUE(watched.str().ends_with("\r\033[K")) << watched.str();
+    shown.advanceTo(0.4, "end");
+    EXPECT_TRUE(watched.str().ends_with("frames written 5 of 5")) << watched.str();
+    // The run's end wipes it, and it never shows a count past its total.
+    shown.finish();
+    EXPECT_TRUE(watched.str().ends_with("\r\033[K")) << watched.str();
+    EXPECT_EQ(watched.str().find(" of 5\n"), std::string::npos);
 
     testing::internal::CaptureStderr(); // not a terminal here
     sim::FrameRecorder unwatched(Options().unwatched(0.4));
