@@ -15,8 +15,10 @@ cat >held.scenario <<'EOF'
 date 2026-12-18 21:05
 timezone Europe/Berlin
 battery charging 0.6
+pref enableButtons yes
 boot
 echo the phone is up
+expect settings.enableButtons == yes
 expect device.batteryLevel == 0.6
 expect device.date == date:2026-12-18T21:05:00
 expect device.date == date:2026-12-18T20:05:00Z
@@ -61,10 +63,10 @@ claim() {
 
 d=$duskwell
 # The trace: a line per step, expect and echo included, with its virtual time; by default.
-claim "a step line for echo" 0 out '^ +0\.000  step +line 5: echo$' -- $d run held.scenario
-claim "a step line for expect" 0 out '^ +2\.000  step +line 9: expect device\.date > date:2026-12-18T21:05:01$' -- $d run held.scenario
+claim "a step line for echo" 0 out '^ +0\.000  step +line 6: echo$' -- $d run held.scenario
+claim "a step line for expect" 0 out '^ +2\.000  step +line 11: expect device\.date > date:2026-12-18T21:05:01$' -- $d run held.scenario
 claim "the echo itself" 0 out '^ +0\.000  echo +the phone is up$' -- $d run held.scenario
-claim "single precision compares as written" 0 err '.' ! -- $d run held.scenario
+claim "yes and no, floats and dates compare as written" 0 err '.' ! -- $d run held.scenario
 claim "a summary for one file" 0 out '^1 passed, 0 failed$' -- $d run held.scenario
 # Failures: FILE:LINE: expect PATH OP VALUE: found X, exit 1; floats and dates shown as written.
 claim "a float found" 1 err '^missed\.scenario:7: expect device\.batteryLevel == 0\.5: found 0\.6$' -- $d run missed.scenario
