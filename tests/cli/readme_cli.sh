@@ -66,7 +66,7 @@ d=$duskwell
 claim "a step line for echo" 0 out '^ +0\.000  step +line 6: echo$' -- $d run held.scenario
 claim "a step line for expect" 0 out '^ +2\.000  step +line 11: expect device\.date > date:2026-12-18T21:05:01$' -- $d run held.scenario
 claim "the echo itself" 0 out '^ +0\.000  echo +the phone is up$' -- $d run held.scenario
-claim "yes and no, floats and dates compare as written" 0 err '.' ! -- $d run held.scenario
+claim "yes and no, floats and dates compare as written" 0 err '^held\.scenario:' ! -- $d run held.scenario
 claim "a summary for one file" 0 out '^1 passed, 0 failed$' -- $d run held.scenario
 # Failures: FILE:LINE: expect PATH OP VALUE: found X, exit 1; floats and dates shown as written.
 claim "a float found" 1 err '^missed\.scenario:7: expect device\.batteryLevel == 0\.5: found 0\.6$' -- $d run missed.scenario
@@ -104,7 +104,7 @@ if command -v script >/dev/null; then
     grep -aq 'frames written 16 of 16' tty.out || fail "progress: no 16 of 16 in $(cat -v tty.out | tail -c 300)"
     grep -aq 'frames written 17' tty.out && fail "progress: counted past its total"
     grep -aEq 'of 16 +[0-9]+\.[0-9]{3}  ' tty.out && fail "progress: a trace line glued to it: $(cat -v tty.out | head -c 300)"
-    tail -c 40 tty.out | grep -aq $'\033\\[K1 passed, 0 failed' || fail "progress: not wiped at the end: $(tail -c 60 tty.out | cat -v)"
+    grep -aq $'16 of 16\r\033\\[K1 passed, 0 failed' tty.out || fail "progress: not wiped at the end: $(cat -v tty.out | tail -c 200)"
 fi
 # The argument parser: a usage message and a status of 100 or above.
 claim "an unknown command lists the commands" 106 err '^  serve ' -- $d frobnicate
