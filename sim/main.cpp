@@ -11,10 +11,13 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <scenario/Command.h>
 #include <scenario/Parser.h>
 
 #include "run/InspectorRoots.h"
+#include "pictures/FrameRecorder.h"
 #include "run/ScenarioRunner.h"
 #include "settings/InstallCommand.h"
 #include "settings/SettingsCommand.h"
@@ -35,6 +38,73 @@ std::filesystem::path besideExecutable(const std::filesystem::path& relative, co
     return fallback;
 }
 
+std::filesystem::path outFileOf(const std::string& outDir, const std::string& fileName, const char* suffix)
+{
+    return std::filesystem::path(outDir) / (std::filesystem::path(fileName).stem().string() + suffix);
+}
+
+// What a run of several files says between and after the runs: text lines, JSON lines in the
+// trace's own shape, or nothing under --quiet.
+class RunReport {
+public:
+    RunReport(sim::TraceFormat format, std::ostream& out) : m_format(format), m_out(out) {}
+    void say(const std::string& category, const std::string& message, nlohmann::json extra = nlohmann::json::object())
+    {
+        if (m_format == sim::TraceFormat::None)
+            return;
+        if (m_format == sim::TraceFormat::Json) {
+            extra["category"] = category;
+            extra["message"] = message;
+            m_out << extra.dump() << "\n";
+        } else {
+            m_out << (category == "file" ? "== " : "") << message << "\n";
+        }
+    }
+
+private:
+    sim::TraceFormat m_format;
+    std::ostream& m_out;
+};
+
+// Every picture a run would write, checked before anything runs: the message names the option.
+int checkOutputs(const std::vector<scenario::Scenario>& parsed, const sim::RunOptions& options, const std::string& outDir)
+{
+    auto check = [](const char* option, sim::FrameRecorderOptions outputs) {
+        try {
+            sim::FrameRecorder::checkOutputs(outputs);
+            return true;
+        } catch (const std::exception& e) {
+            std::cerr << "duskwell: " << option << ": " << e.what() << "\n";
+            return false;
+        }
+    };
+    bool ok = true;
+    sim::FrameRecorderOptions one;
+    one.framesFolder = options.framesFolder;
+    ok &= check("--frames", one);
+    one = {};
+    one.sheet = options.sheet;
+    ok &= check("--sheet", one);
+    one = {};
+    one.gif = options.gif;
+    ok &= check("--gif", one);
+    if (!outDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(outDir, ec);
+        if (!std::filesystem::is_directory(outDir)) {
+            std::cerr << "duskwell: --out: cannot make the folder " << outDir << ": " << (ec ? ec.message() : "not a folder") << "\n";
+            return 2;
+        }
+        for (const auto& s : parsed) {
+            one = {};
+            one.sheet = outFileOf(outDir, s.fileName, ".sheet.png");
+            one.gif = outFileOf(outDir, s.fileName, ".gif");
+            ok &= check("--out", one);
+        }
+    }
+    return ok ? 0 : 2;
+}
+
 int runScenarios(const std::vector<std::string>& files, const sim::RunOptions& baseOptions, const std::string& outDir)
 {
     std::vector<scenario::Scenario> parsed;
@@ -53,30 +123,28 @@ int runScenarios(const std::vector<std::string>& files, const sim::RunOptions& b
     }
     if (malformed)
         return 2; // nothing runs when any file is malformed
+    if (int refused = checkOutputs(parsed, baseOptions, outDir))
+        return refused;
+    RunReport report(baseOptions.trace, std::cout);
     unsigned failed = 0;
-    if (!outDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(outDir, ec);
-        if (ec) {
-            std::cerr << "duskwell: cannot make the folder " << outDir << ": " << ec.message() << "\n";
-            return 1;
-        }
-    }
     for (const auto& s : parsed) {
         sim::RunOptions options = baseOptions;
         if (!outDir.empty()) {
-            auto stem = std::filesystem::path(s.fileName).stem().string();
-            options.sheet = std::filesystem::path(outDir) / (stem + ".sheet.png");
-            options.gif = std::filesystem::path(outDir) / (stem + ".gif");
+            options.sheet = outFileOf(outDir, s.fileName, ".sheet.png");
+            options.gif = outFileOf(outDir, s.fileName, ".gif");
         }
+        // Each run's times start again at 0; the header says where.
+        if (parsed.size() > 1)
+            report.say("file", s.fileName, {{"time", 0}});
         sim::ScenarioRunner runner(s, options, std::cout, std::cerr);
         if (runner.run() != 0)
             ++failed;
     }
-    if (parsed.size() > 1)
-        std::cout << parsed.size() - failed << " passed, " << failed << " failed\n";
+    const auto passed = parsed.size() - failed;
+    report.say("summary", std::to_string(passed) + " passed, " + std::to_string(failed) + " failed",
+               {{"passed", passed}, {"failed", failed}});
     if (!outDir.empty())
-        std::cout << "pictures of the runs are in " << std::filesystem::absolute(outDir).string() << "\n";
+        report.say("pictures", "pictures of the runs are in " + std::filesystem::absolute(outDir).string());
     return failed ? 1 : 0;
 }
 
@@ -87,6 +155,13 @@ int main(int argc, char** argv)
     CLI::App app{"duskwell: a simulated phone with the nightstand extension"};
     app.set_version_flag("--version", std::string("duskwell ") + DUSKWELL_VERSION);
     app.require_subcommand(1);
+    // Without a command the parser cannot say more than what was wrong: show the commands too.
+    app.failure_message([argc, argv](const CLI::App* top, const CLI::Error& e) {
+        if (!top->get_subcommands().empty())
+            return std::string(e.what()) + "\nRun with --help for more information.\n";
+        const bool named = argc > 1 && argv[1][0] != '-';
+        return (named ? "unknown command \"" + std::string(argv[1]) + "\"" : std::string(e.what())) + "\n" + top->help();
+    });
 
     std::vector<std::string> files;
     std::string device;
@@ -112,6 +187,7 @@ int main(int argc, char** argv)
     auto* settings = app.add_subcommand("settings", "the Settings app on a device: show, get, set, respring or render the pane "
                                                     "(exit 2: a refused key, value or device folder; 1: a broken pane)");
     settings->add_option("--device", settingsRequest.device, "device folder with the pane installed")->required();
+    settings->fallthrough(); // `settings show --device DIR` as well as `settings --device DIR show`
     settings->require_subcommand(1);
     settings->add_subcommand("show", "print every section and control with its value");
     std::string settingsKey, settingsValue, settingsPicture;

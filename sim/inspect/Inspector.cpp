@@ -3,10 +3,13 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include <foundation/NSArray.h>
+#include <foundation/NSDate.h>
 #include <foundation/NSNumber.h>
 #include <foundation/NSString.h>
 #include <runtime/MessageSend.h>
@@ -78,7 +81,7 @@ std::optional<InspectValue> callGetter(id obj, Method m)
     if (result == "I") return InspectValue(static_cast<int64_t>(rt::send<unsigned>(obj, sel)));
     if (result == "q") return InspectValue(static_cast<int64_t>(rt::send<long>(obj, sel)));
     if (result == "Q") return InspectValue(static_cast<int64_t>(rt::send<unsigned long>(obj, sel)));
-    if (result == "f") return InspectValue(static_cast<double>(rt::send<float>(obj, sel)));
+    if (result == "f") return InspectValue(rt::send<float>(obj, sel));
     if (result == "d") return InspectValue(rt::send<double>(obj, sel));
     if (result == "@") return InspectValue(rt::send<Id>(obj, sel));
     if (result == "#") return InspectValue(std::string(class_getName(rt::send<Class>(obj, sel))));
@@ -107,6 +110,8 @@ InspectValue unwrap(InspectValue v)
         return InspectValue(n->doubleValue());
     if (auto* c = dynamic_cast<UIColor*>(o))
         return InspectValue(c->hexString());
+    if (auto* d = dynamic_cast<NSDate*>(o))
+        return InspectValue(InspectDate{d->timeIntervalSince1970()});
     return v;
 }
 
@@ -275,6 +280,8 @@ nlohmann::json Inspector::toJson(const InspectValue& v, int depth) const
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, InspectValue::Nil>)
                 return nullptr;
+            else if constexpr (std::is_same_v<T, InspectDate>)
+                return x.secondsSince1970;
             else if constexpr (std::is_same_v<T, CGRect>)
                 return json::array({x.origin.x, x.origin.y, x.size.width, x.size.height});
             else if constexpr (std::is_same_v<T, CGAffineTransform>)
@@ -318,6 +325,32 @@ nlohmann::json Inspector::dump(std::string_view path) const
     return j;
 }
 
+std::string describeDate(double secondsSince1970, int offsetMinutes)
+{
+    if (!std::isfinite(secondsSince1970) || std::fabs(secondsSince1970) > 1e13)
+        return "date:?";
+    long long millis = std::llround((secondsSince1970 + offsetMinutes * 60.0) * 1000), whole = millis / 1000;
+    millis %= 1000;
+    if (millis < 0)
+        millis += 1000, --whole;
+    const auto t = static_cast<std::time_t>(whole);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "date:%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
+    std::string out = buf;
+    if (millis > 0) {
+        std::snprintf(buf, sizeof buf, ".%03lld", millis);
+        out += buf;
+    }
+    if (offsetMinutes == 0)
+        return out + "Z";
+    const int magnitude = std::abs(offsetMinutes);
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+    return out + buf;
+}
+
 std::string describe(const InspectValue& v)
 {
     char buf[160];
@@ -333,7 +366,13 @@ std::string describe(const InspectValue& v)
             else if constexpr (std::is_same_v<T, double>) {
                 std::snprintf(buf, sizeof buf, "%.9g", x);
                 return buf;
-            } else if constexpr (std::is_same_v<T, std::string>)
+            } else if constexpr (std::is_same_v<T, float>) {
+                // The shortest text that reads back as this float: 0.6f shows as "0.6".
+                auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
+                return std::string(buf, ec == std::errc() ? end : buf);
+            } else if constexpr (std::is_same_v<T, InspectDate>)
+                return describeDate(x.secondsSince1970);
+            else if constexpr (std::is_same_v<T, std::string>)
                 return "\"" + x + "\"";
             else if constexpr (std::is_same_v<T, CGRect>) {
                 std::snprintf(buf, sizeof buf, "(%.9g, %.9g, %.9g, %.9g)", x.origin.x, x.origin.y, x.size.width, x.size.height);

@@ -57,5 +57,8 @@ private:
 
 // Text of a value as a trace or an error message shows it ("0.4", "true", "(0, 0, 10, 10)").
 std::string describe(const InspectValue& v);
+// An instant as a scenario writes it, in UTC ("date:2026-12-18T20:05:00Z") or at an offset
+// ("date:2026-12-18T21:05:00+01:00"), with milliseconds when there are any.
+std::string describeDate(double secondsSince1970, int offsetMinutes = 0);
 
 } // namespace sim

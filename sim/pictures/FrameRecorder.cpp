@@ -38,19 +38,27 @@ FrameRecorder::FrameRecorder(FrameRecorderOptions options) : m_options(std::move
 {
     if (!(m_options.fps > 0 && m_options.fps <= 100))
         throw std::invalid_argument("frames per second must be more than 0 and at most 100");
-    if (m_options.framesFolder) {
-        std::error_code ec;
-        std::filesystem::create_directories(*m_options.framesFolder, ec);
-        if (!std::filesystem::is_directory(*m_options.framesFolder))
-            render::PictureFile::fail(*m_options.framesFolder, ec ? ec.message() : "not a folder");
-        render::PictureFile probe(frameFile(0)); // removed again: only the right to write is checked
-    }
+    checkOutputs(m_options);
     if (m_options.sheet)
         m_sheet = std::make_unique<ContactSheet>(*m_options.sheet);
-    if (m_options.gif)
-        render::PictureFile probe(*m_options.gif); // the GIF itself starts with the first frame, whose size it takes
     if (!m_options.quiet)
         m_progress = m_options.progress ? m_options.progress : isatty(STDERR_FILENO) ? &std::cerr : nullptr;
+}
+
+void FrameRecorder::checkOutputs(const FrameRecorderOptions& options)
+{
+    // Each probe is removed again: only the right to write is checked.
+    if (options.framesFolder) {
+        std::error_code ec;
+        std::filesystem::create_directories(*options.framesFolder, ec);
+        if (!std::filesystem::is_directory(*options.framesFolder))
+            render::PictureFile::fail(*options.framesFolder, ec ? ec.message() : "not a folder");
+        render::PictureFile probe(*options.framesFolder / "frame-00000.png");
+    }
+    if (options.sheet)
+        render::PictureFile probe(*options.sheet);
+    if (options.gif)
+        render::PictureFile probe(*options.gif); // the GIF itself starts with the first frame, whose size it takes
 }
 
 FrameRecorder::~FrameRecorder() = default;
@@ -105,10 +113,20 @@ void FrameRecorder::reportProgress()
 {
     if (!m_progress)
         return;
-    *m_progress << "\rframes written " << m_frames;
+    *m_progress << "\r\033[Kframes written " << m_frames;
     if (m_options.duration > 0)
         *m_progress << " of " << static_cast<size_t>(std::floor(m_options.duration * m_options.fps + 1e-9)) + 1;
     m_progress->flush();
+    m_progressShown = true;
+}
+
+void FrameRecorder::clearProgress()
+{
+    if (!m_progressShown)
+        return;
+    *m_progress << "\r\033[K";
+    m_progress->flush();
+    m_progressShown = false;
 }
 
 void FrameRecorder::finish()
@@ -116,8 +134,7 @@ void FrameRecorder::finish()
     if (m_finished)
         return;
     m_finished = true;
-    if (m_progress && m_frames > 0)
-        *m_progress << "\n";
+    clearProgress();
     if (m_sheet)
         m_sheet->finish();
     if (m_options.gif) {

@@ -9,7 +9,9 @@
 // std::runtime_error naming the path.
 //
 // On a terminal (stderr a TTY, unless another stream is given) a progress line
-// "frames written N of M" is kept up to date; otherwise nothing is printed.
+// "frames written N of M" is kept up to date, M counting the frames up to `duration`; it is
+// wiped by clearProgress() (before another line is printed) and by finish(). Otherwise nothing
+// is printed.
 //
 // Use: either call runTo() with the function that runs the loop (it stops at every frame
 // time), or run the loop to nextFrameTime() yourself and call advanceTo() there.
@@ -33,7 +35,7 @@ struct FrameRecorderOptions {
     std::optional<std::filesystem::path> framesFolder; // made when missing
     std::optional<std::filesystem::path> sheet;
     std::optional<std::filesystem::path> gif;
-    double duration = 0;           // the run's length, for "of M" in the progress line (0: unknown)
+    double duration = 0;           // the time of the last frame, for "of M" in the progress line (0: unknown)
     std::ostream* progress = nullptr; // null: stderr when it is a terminal, else none
     bool quiet = false;            // no progress line at all
 };
@@ -43,6 +45,9 @@ public:
     // Throws std::invalid_argument for an fps out of range, std::runtime_error for a path
     // that cannot be written.
     explicit FrameRecorder(FrameRecorderOptions options);
+    // The same checks of the output paths alone (the frames folder is made when missing), so a
+    // command can refuse a bad one before anything runs.
+    static void checkOutputs(const FrameRecorderOptions& options);
     ~FrameRecorder();
     FrameRecorder(const FrameRecorder&) = delete;
     FrameRecorder& operator=(const FrameRecorder&) = delete;
@@ -55,8 +60,12 @@ public:
     // Runs the loop (through `runUntil`, which takes run-loop seconds) to each frame time up to
     // `seconds`, drawing each frame there, then on to `seconds`.
     void runTo(double seconds, const std::function<void(double)>& runUntil, std::string_view lastEvent);
-    // Writes the sheet and the GIF and ends the progress line.
+    // Writes the sheet and the GIF and wipes the progress line.
     void finish();
+    // Wipes the progress line, if one shows, so that the next line printed starts clean; the
+    // next frame draws it again.
+    void clearProgress();
+    bool showsProgress() const { return m_progress != nullptr; }
 
     size_t framesDrawn() const { return m_frames; }
 
@@ -70,6 +79,7 @@ private:
     std::unique_ptr<GifWriter> m_gif;
     std::ostream* m_progress = nullptr;
     size_t m_frames = 0;
+    bool m_progressShown = false;
     bool m_finished = false;
 };
 

@@ -10,6 +10,11 @@ namespace sim {
 namespace {
 
 constexpr int kGreys = 40;
+// Channels at most this far apart read as grey: about one step between the palette's greys, so
+// a grey pixel is no further from its colour than the grey next to it. A colour with more of a
+// hue than that (a dimmed wallpaper, a faint tinted label) is dithered in the cube instead:
+// taken as grey it would lose its hue and stand out as a flat patch among dithered neighbours.
+constexpr int kGreySpread = 6;
 
 int greyLevel(int i) { return static_cast<int>(std::lround((i + 1) * 255.0 / (kGreys + 1))); }
 
@@ -76,7 +81,7 @@ std::vector<uint8_t> Palette::quantise(const render::Surface& picture)
             const int cube = cubeLevel(r, threshold) * 36 + cubeLevel(g, threshold) * 6 + cubeLevel(b, threshold);
             int index = cube;
             const int spread = std::max({r, g, b}) - std::min({r, g, b});
-            if (spread < 24) {
+            if (spread <= kGreySpread) {
                 const int grey = 216 + t.nearestGrey[static_cast<size_t>((r + g + b) / 3)];
                 const int cubeError = distance(colour(cubeLevel(r, 0) * 36 + cubeLevel(g, 0) * 6 + cubeLevel(b, 0)), r, g, b);
                 if (distance(colour(grey), r, g, b) < cubeError)

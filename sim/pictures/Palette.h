@@ -3,7 +3,8 @@
 // 0, 51, ..., 255 a channel; indices 0 to 215, red slowest) and 40 greys between its own
 // (indices 216 to 255). Colours off the cube are spread by a 4 × 4 ordered dither, so flat
 // areas stay flat, colours on the cube stay exactly themselves, and equal pictures give equal
-// indices. Near-grey colours take the closest grey when that is nearer than the cube.
+// indices. Colours whose channels are within a grey step of each other take the closest grey
+// when that is nearer than the cube; anything with more of a hue keeps it, dithered.
 #include <cstdint>
 #include <vector>
 

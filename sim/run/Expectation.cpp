@@ -13,6 +13,8 @@ std::optional<double> numberOf(const InspectValue& v)
     if (v.is<bool>()) return v.as<bool>() ? 1.0 : 0.0;
     if (v.is<int64_t>()) return static_cast<double>(v.as<int64_t>());
     if (v.is<double>()) return v.as<double>();
+    if (v.is<float>()) return static_cast<double>(v.as<float>());
+    if (v.is<InspectDate>()) return v.as<InspectDate>().secondsSince1970;
     return std::nullopt;
 }
 
@@ -34,10 +36,18 @@ bool ordered(double a, const std::string& op, double b, double tol)
     return false;
 }
 
+bool orderedDates(double a, const std::string& op, double b, double tol)
+{
+    constexpr double kSameInstant = 0.0005; // seconds: dates are written to the millisecond
+    if (op == "==") return std::fabs(a - b) < kSameInstant;
+    if (op == "!=") return !(std::fabs(a - b) < kSameInstant);
+    return ordered(a, op, b, tol);
+}
+
 } // namespace
 
 ExpectOutcome compareExpectation(const InspectValue& found, const std::string& op, const scenario::Arg& expected,
-                                 std::optional<double> tolerance)
+                                 std::optional<double> tolerance, const LocalZone& zone)
 {
     ExpectOutcome out;
     out.found = describe(found);
@@ -45,6 +55,26 @@ ExpectOutcome compareExpectation(const InspectValue& found, const std::string& o
     double tol = tolerance.value_or(1e-6);
     bool equal = false, comparable = true;
 
+    if (expected.is<scenario::DateTime>()) {
+        const auto& date = expected.as<scenario::DateTime>();
+        const bool local = !date.offsetMinutes && zone.instantOf;
+        const double instant = local ? zone.instantOf(date) : date.secondsSince1970();
+        if (!found.is<InspectDate>()) {
+            out.passed = op == "!=";
+            return out;
+        }
+        const double seconds = found.as<InspectDate>().secondsSince1970;
+        out.found = describeDate(seconds, local && zone.offsetMinutesAt ? zone.offsetMinutesAt(seconds) : date.offsetMinutes.value_or(0));
+        out.passed = orderedDates(seconds, op, instant, tolerance.value_or(0.0005));
+        return out;
+    }
+    if (found.is<float>() && op != "~") {
+        // At the precision the value was read in: 0.6 is the float nearest to 0.6.
+        if (auto e = numberOf(expected)) {
+            out.passed = ordered(static_cast<double>(found.as<float>()), op, static_cast<double>(static_cast<float>(*e)), 0);
+            return out;
+        }
+    }
     if (expected.isNil()) {
         equal = found.isNil();
     } else if (expected.is<scenario::Frame>()) {

@@ -29,7 +29,7 @@ InspectValue hostRecord()
     if (!host())
         return {};
     const auto& s = host()->state();
-    InspectList notes, actions, levels, overrides, answers, listCalls, titles, libraries;
+    InspectList notes, actions, levels, overrides, answers, listCalls, titles, libraries, loadErrors;
     for (auto& n : s.biometricNotes)
         notes.emplace_back(InspectRecord{{"note", n.note}, {"time", n.time}});
     for (auto& a : s.performedActions)
@@ -47,6 +47,8 @@ InspectValue hostRecord()
         titles.emplace_back(t);
     for (auto& l : s.loadedLibraries)
         libraries.emplace_back(l);
+    for (auto& e : s.loadErrors)
+        loadErrors.emplace_back(e);
     return InspectRecord{
         {"displayOn", s.displayOn},
         {"locked", s.locked},
@@ -79,6 +81,7 @@ InspectValue hostRecord()
         {"relaunchRequests", static_cast<int64_t>(s.relaunchRequests)},
         {"relaunches", static_cast<int64_t>(s.relaunches)},
         {"loadedLibraries", libraries},
+        {"loadErrors", loadErrors},
     };
 }
 
@@ -86,11 +89,11 @@ InspectValue deviceRecord()
 {
     auto& d = platform::Device::current();
     return InspectRecord{{"batteryState", static_cast<int64_t>(d.batteryState)},
-                         {"batteryLevel", static_cast<double>(d.batteryLevel)},
+                         {"batteryLevel", d.batteryLevel},
                          {"timeZone", d.timeZone},
                          {"locale", d.locale},
                          {"systemVersion", d.systemVersion},
-                         {"date", d.currentDate()},
+                         {"date", InspectDate{d.currentDate()}},
                          {"screen", InspectRecord{{"name", d.screen.name}, {"width", d.screen.width}, {"height", d.screen.height},
                                                   {"scale", d.screen.scale}}}};
 }
@@ -141,7 +144,7 @@ InspectValue settingsRecord()
                          {"endHour", static_cast<int64_t>(v.endHour)},
                          {"chargingAnimation", v.chargingAnimation},
                          {"transition", v.transition},
-                         {"brightness", static_cast<double>(v.brightness)},
+                         {"brightness", v.brightness},
                          {"nightstandColour", colour(v.nightstandColour)},
                          {"animationColour", colour(v.animationColour)},
                          {"animateWhenLocked", v.animateWhenLocked}};

@@ -162,9 +162,10 @@ void ScenarioRunner::writeInitialPreferences()
         return; // no file at all
     for (const auto& p : setup.prefs)
         dict[p.key] = toPropertyList(p.value);
-    if (!platform::PropertyListFile::write(kPreferencePath, platform::PropertyList(std::move(dict)),
-                                           format.value_or(platform::PropertyListCodec::Format::Binary)))
-        throw std::runtime_error("cannot write the preference file");
+    writePreferenceFile([&] {
+        return platform::PropertyListFile::write(kPreferencePath, platform::PropertyList(std::move(dict)),
+                                                 format.value_or(platform::PropertyListCodec::Format::Binary));
+    });
 }
 
 void ScenarioRunner::boot()
@@ -209,7 +210,27 @@ void ScenarioRunner::fail(const scenario::Step& step, const std::string& message
 {
     ++m_failures;
     platform::Trace::lazy("failed", [&] { return "line " + std::to_string(step.line) + ": " + message; });
+    beforeLine();
     m_err << m_scenario.fileName << ":" << step.line << ": " << message << "\n";
+}
+
+double ScenarioRunner::endTime() const
+{
+    // The pictures go on a second past the last step, so its effect shows.
+    return (m_scenario.steps.empty() ? 0 : m_scenario.steps.back().time) + 1.0;
+}
+
+void ScenarioRunner::beforeLine()
+{
+    if (m_recorder)
+        m_recorder->clearProgress();
+}
+
+void ScenarioRunner::afterLine()
+{
+    // Out before the progress line is drawn again on the terminal they may share.
+    if (m_recorder && m_recorder->showsProgress())
+        m_out.flush();
 }
 
 void ScenarioRunner::expect(const scenario::Step& step)
@@ -221,26 +242,37 @@ void ScenarioRunner::expect(const scenario::Step& step)
         fail(step, "expect " + path + ": " + result.error);
         return;
     }
-    auto outcome = compareExpectation(*result.value, op, step.args.at(2), step.args.at(3).number());
+    LocalZone zone{[this](const scenario::DateTime& local) { return wallClockFor(local); }, [](double seconds) {
+                       auto z = NSTimeZone::timeZoneWithName(platform::Device::current().timeZone);
+                       return z ? static_cast<int>(z->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(seconds).get()) / 60) : 0;
+                   }};
+    auto outcome = compareExpectation(*result.value, op, step.args.at(2), step.args.at(3).number(), zone);
     if (!outcome.passed)
         fail(step, "expect " + path + " " + outcome.expected + ": found " + outcome.found);
 }
 
 void ScenarioRunner::perform(const scenario::Step& step)
 {
-    if (step.command != "expect" && step.command != "echo")
-        platform::Trace::lazy("step", [&] { return "line " + std::to_string(step.line) + ": " + step.command; });
+    platform::Trace::lazy("step", [&] {
+        std::string text = "line " + std::to_string(step.line) + ": " + step.command;
+        if (step.command == "expect")
+            for (size_t i = 0; i < 3; ++i)
+                text += " " + step.args.at(i).toString();
+        return text;
+    });
     if (step.command == "expect")
         return expect(step);
+    // What a step prints is part of the trace: a JSON line under --json, nothing under --quiet.
     if (step.command == "dump") {
-        m_out << m_inspector.dump(step.args.at(0).text().value_or("")).dump(2) << "\n";
+        const auto tree = m_inspector.dump(step.args.at(0).text().value_or(""));
+        if (m_options.trace == TraceFormat::Json)
+            platform::Trace::emit("dump", tree.dump());
+        else if (m_options.trace == TraceFormat::Text)
+            m_out << tree.dump(2) << "\n";
         return;
     }
     if (step.command == "echo") {
-        if (platform::Trace::enabled())
-            platform::Trace::emit("echo", step.args.at(0).text().value_or(""));
-        else
-            m_out << step.args.at(0).text().value_or("") << "\n";
+        platform::Trace::emit("echo", step.args.at(0).text().value_or(""));
         return;
     }
     if (step.command == "snapshot") {
@@ -279,11 +311,15 @@ int ScenarioRunner::run()
         platform::Trace::setSink([this](double time, std::string_view category, std::string_view message) {
             char stamp[32];
             std::snprintf(stamp, sizeof stamp, "%10.3f", time);
+            beforeLine();
             m_out << stamp << "  " << category << std::string(category.size() < 12 ? 13 - category.size() : 1, ' ') << message << "\n";
+            afterLine();
         });
     else if (m_options.trace == TraceFormat::Json)
         platform::Trace::setSink([this](double time, std::string_view category, std::string_view message) {
+            beforeLine();
             m_out << nlohmann::json{{"time", time}, {"category", category}, {"message", message}}.dump() << "\n";
+            afterLine();
         });
     try {
         if (m_options.framesFolder || m_options.sheet || m_options.gif) {
@@ -292,7 +328,7 @@ int ScenarioRunner::run()
             pictures.framesFolder = m_options.framesFolder;
             pictures.sheet = m_options.sheet;
             pictures.gif = m_options.gif;
-            pictures.duration = m_scenario.steps.empty() ? 0 : m_scenario.steps.back().time;
+            pictures.duration = endTime();
             m_recorder = std::make_unique<FrameRecorder>(pictures);
         }
         prepareDevice();
@@ -309,11 +345,12 @@ int ScenarioRunner::run()
             settle(step.time);
         }
         if (m_recorder) {
-            settle((m_scenario.steps.empty() ? 0 : m_scenario.steps.back().time) + 1.0);
+            settle(endTime());
             m_recorder->finish();
         }
     } catch (const std::exception& e) {
         ++m_failures;
+        beforeLine();
         m_err << m_scenario.fileName << ":" << m_scenario.bootLine << ": " << e.what() << "\n";
     }
     return m_failures ? 1 : 0;

@@ -50,6 +50,9 @@ private:
     void settle(double time);
     void fail(const scenario::Step& step, const std::string& message);
     double wallClockFor(const scenario::DateTime& local) const;
+    double endTime() const;
+    void beforeLine();
+    void afterLine();
 
     const scenario::Scenario& m_scenario;
     RunOptions m_options;

@@ -132,14 +132,12 @@ void withdraw(StepContext& c)
 
 void writePreference(StepContext& c)
 {
-    if (auto stored = platform::PropertyListFile::setValue(kPreferencePath, text(c, 0), toPropertyList(arg(c, 1))); !stored)
-        throw std::runtime_error(stored.error);
+    writePreferenceFile([&] { return platform::PropertyListFile::setValue(kPreferencePath, text(c, 0), toPropertyList(arg(c, 1))); });
 }
 
 void removePreference(StepContext& c)
 {
-    if (auto stored = platform::PropertyListFile::removeValue(kPreferencePath, text(c, 0)); !stored)
-        throw std::runtime_error(stored.error);
+    writePreferenceFile([&] { return platform::PropertyListFile::removeValue(kPreferencePath, text(c, 0)); });
 }
 
 // A value as the settings command takes it on its command line.

@@ -63,6 +63,18 @@ std::string sourceProblem(const std::filesystem::path& path)
     return {};
 }
 
+// A line cut short by a `#` that was meant as text ("#00ff00"): say so, since the line as read
+// does not show it.
+std::string commentHint(std::string_view raw, size_t comment)
+{
+    if (comment == std::string_view::npos || comment + 1 >= raw.size() || raw[comment + 1] == ' ' || raw[comment + 1] == '\t' ||
+        raw[comment + 1] == '#')
+        return {};
+    const size_t end = raw.find_first_of(" \t", comment);
+    const std::string_view word = raw.substr(comment, end == std::string_view::npos ? std::string_view::npos : end - comment);
+    return "; \"#\" starts a comment: quote a text that holds one, as \"" + std::string(word.substr(0, 40)) + "\"";
+}
+
 class Parser {
 public:
     Parser(std::string_view text, std::string fileName, const ParseOptions& options) : m_text(text), m_options(options)
@@ -201,7 +213,7 @@ private:
         std::string problem;
         auto args = ArgMatcher::match(*command, argTokens, raw, commandText, problem);
         if (!args) {
-            error(line, std::move(problem));
+            error(line, problem + commentHint(raw, tokenized.comment));
             return;
         }
         problem = checkOutside(*command, *args);

@@ -91,8 +91,10 @@ TokenizedLine Tokenizer::split(std::string_view line)
             ++i;
             continue;
         }
-        if (c == '#')
+        if (c == '#') {
+            out.comment = i;
             break;
+        }
         if (isControl(c)) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));

@@ -22,6 +22,7 @@ struct Token {
 struct TokenizedLine {
     std::vector<Token> tokens;
     std::string error; // empty when the line is well formed
+    size_t comment = std::string_view::npos; // offset of the `#` that ends the line, if any
 };
 
 class Tokenizer {

@@ -18,10 +18,8 @@ std::string range(double min, double max)
 
 ControlArgs::ControlArgs(std::string_view body)
 {
-    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        m_args = nlohmann::json::object();
-        return;
-    }
+    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        throw BadArgument("the body is empty; send {} for no arguments");
     // Depth is bounded by the body's size limit; the parser does not recurse without end on it.
     m_args = nlohmann::json::parse(body, nullptr, false);
     if (m_args.is_discarded())

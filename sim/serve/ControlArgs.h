@@ -22,7 +22,7 @@ public:
 
 class ControlArgs {
 public:
-    // An empty body reads as no arguments.
+    // The body must be a JSON object: no arguments are {}, and an empty body is refused.
     explicit ControlArgs(std::string_view body);
 
     double number(const std::string& key, double min, double max);

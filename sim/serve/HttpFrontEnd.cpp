@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include <httplib.h>
@@ -95,12 +97,17 @@ bool HttpFrontEnd::isLoopback(const std::string& address)
 int HttpFrontEnd::bind(const std::string& address, int port)
 {
     int bound = port;
+    errno = 0;
     if (port == 0)
         bound = m_server->bind_to_any_port(address);
     else if (!m_server->bind_to_port(address, port))
         bound = -1;
-    if (bound <= 0)
-        throw std::runtime_error("cannot listen on " + address + " port " + std::to_string(port));
+    if (bound <= 0) {
+        // The socket calls leave their reason behind; a name that does not resolve leaves none.
+        const int error = errno;
+        throw std::runtime_error("cannot listen on " + address + " port " + std::to_string(port) + ": " +
+                                 (error ? std::strerror(error) : "the address is not one of this machine's"));
+    }
     static_cast<Server&>(*m_server).deepenBacklog();
     // A page of another site must not drive the phone through a name that resolves here; on
     // loopback only the loopback names are accepted.
@@ -204,6 +211,23 @@ void HttpFrontEnd::routes()
     s.Post("/settings", [this](const httplib::Request& req, httplib::Response& res) { changeSetting(req, res); });
     s.Post("/settings/respring", [this](const httplib::Request& req, httplib::Response& res) { respring(req, res); });
     s.Post(R"(/control/([a-z-]{1,32}))", [this](const httplib::Request& req, httplib::Response& res) { control(req, res); });
+    // A control or the respring link opened as a page: it exists, but only a POST works it.
+    s.Get(R"(/control/([a-z-]{1,32}))", [](const httplib::Request& req, httplib::Response& res) {
+        const auto names = Controls::names();
+        if (std::find(names.begin(), names.end(), req.matches[1].str()) == names.end())
+            return fail(res, 404, "no control is called \"" + req.matches[1].str() + "\"");
+        res.set_header("Allow", "POST");
+        fail(res, 405, "a control takes a POST with a JSON object");
+    });
+    s.Get("/settings/respring", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Allow", "POST");
+        fail(res, 405, "the respring link takes a POST with a JSON object");
+    });
+    // The page carries its icon inline; a client that asks for one all the same gets no error.
+    s.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "max-age=86400");
+        res.status = 204;
+    });
     s.Get(R"(/[A-Za-z0-9._-]{0,64})", [](const httplib::Request& req, httplib::Response& res) {
         const WebAsset* asset = WebAssets::find(req.path);
         if (!asset)

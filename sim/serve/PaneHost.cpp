@@ -81,7 +81,7 @@ nlohmann::json PaneHost::handle(const PaneControls& pane, const std::string& lin
             const std::string key = request["key"];
             const PaneItem* item = pane.find(key);
             if (!item)
-                return refusal(404, "no control stores \"" + key + "\"");
+                return refusal(400, "no control stores \"" + key + "\"");
             ControlInput::apply(*item, request["value"].get<std::string>());
             return {{"ok", true}};
         }

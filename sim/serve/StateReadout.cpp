@@ -25,6 +25,7 @@ const std::vector<StateReadout::Field>& StateReadout::fields()
         {"batteryState", "device.batteryState"},
         {"batteryLevel", "device.batteryLevel"},
         {"date", "device.date"},
+        {"timeZone", "device.timeZone"},
     };
     return f;
 }
@@ -44,6 +45,8 @@ nlohmann::json StateReadout::read(double clockSpeed) const
             items.push_back(item.value ? m_inspector.toJson(*item.value, 0) : nlohmann::json());
         }
         out["pending"] = std::move(items);
+    } else {
+        out["pending"] = nlohmann::json::array(); // no controller yet: nothing pending either
     }
     // Whole seconds: the read-out is sent again whenever it changes.
     if (out["date"].is_number())

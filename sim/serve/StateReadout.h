@@ -2,8 +2,9 @@
 // StateReadout: the small live read-out beside the phone, read through the scenario
 // inspector's paths, so it shows exactly what an `expect` line would find: the nightstand
 // controller's asleep, display-off, animating and fade-timer flags and its pending list, and
-// what the host shows (display, lock, screen, relaunches), the battery and the clock. A value
-// that cannot be read (no controller yet) is null. Main thread only.
+// what the host shows (display, lock, screen, relaunches), the battery, the clock and the
+// phone's time zone (the page shows the date in it). A value that cannot be read (no
+// controller yet) is null, except the pending list, which is then empty. Main thread only.
 #include <cstdint>
 #include <vector>
 

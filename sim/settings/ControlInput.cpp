@@ -1,6 +1,7 @@
 #include "ControlInput.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -8,6 +9,8 @@
 #include <prefixui/PRXLibColorPicker.h>
 #include <prefixui/PRXPreferencesSwitchView.h>
 #include <prefixui/PRXSliderView.h>
+#include <prefixui/PreferenceDomain.h>
+#include <run/PreferenceValues.h>
 #include <uikit/UIGestureRecognizer.h>
 
 namespace sim {
@@ -53,6 +56,7 @@ void ControlInput::tap(UIControl& control)
 
 ControlInput::Outcome ControlInput::apply(const PaneItem& item, std::string_view value)
 {
+    errno = 0; // what a failed store leaves here is its reason
     switch (item.kind) {
     case PaneItem::Kind::Switch: {
         if (value != "true" && value != "false")

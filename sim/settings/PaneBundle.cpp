@@ -98,8 +98,14 @@ rt::Ref<PRXRootListController> PaneBundle::openRootController() const
     if (!root)
         throw std::runtime_error(className() + ": init answered no root list controller");
     rt::send<Id>(root.get(), DW_SEL("specifiers"));
-    if (!root->specifierError().empty())
-        throw std::runtime_error(root->specifierError());
+    if (std::string error = root->specifierError(); !error.empty()) {
+        // The list names its file by where this machine keeps it; the device path is the one
+        // to look for on the phone.
+        const std::string folder = root->bundlePath().string() + "/";
+        if (error.starts_with(folder))
+            error = m_bundleDevicePath + "/" + error.substr(folder.size());
+        throw std::runtime_error(error);
+    }
     return root;
 }
 

@@ -29,7 +29,7 @@ PaneControls::PaneControls(PRXRootListController& controller)
 {
     for (auto& section : controller.sectionViewController()->sections()) {
         if (auto* header = dynamic_cast<PRXSectionHeaderView*>(section.get())) {
-            m_items.push_back({PaneItem::Kind::Header, {}, header->headerText(), header->subtitleText(), section, true});
+            m_items.push_back({PaneItem::Kind::Header, {}, {}, header->headerText(), header->subtitleText(), section, true});
             continue;
         }
         const bool afterHeader = !m_items.empty() && m_items.back().kind == PaneItem::Kind::Header;
@@ -55,13 +55,13 @@ std::optional<PaneItem> PaneControls::itemFor(const rt::Ref<UIView>& row)
 {
     using Kind = PaneItem::Kind;
     if (auto* s = dynamic_cast<PRXPreferencesSwitchView*>(row.get()))
-        return PaneItem{Kind::Switch, s->key(), s->headerText(), s->subtitleText(), row};
+        return PaneItem{Kind::Switch, s->key(), s->identifier(), s->headerText(), s->subtitleText(), row};
     if (auto* s = dynamic_cast<PRXSliderView*>(row.get()))
-        return PaneItem{Kind::Slider, s->key(), s->titleLabel()->text(), {}, row};
+        return PaneItem{Kind::Slider, s->key(), s->identifier(), s->titleLabel()->text(), {}, row};
     if (auto* c = dynamic_cast<PRXLibColorPicker*>(row.get()))
-        return PaneItem{Kind::ColourPicker, c->key(), c->headerLabel()->text(), {}, row};
+        return PaneItem{Kind::ColourPicker, c->key(), c->identifier(), c->headerLabel()->text(), {}, row};
     if (auto* l = dynamic_cast<PRXExternalLinkView*>(row.get()))
-        return PaneItem{Kind::Link, {}, l->headerLabel()->text(), l->subtitleLabel()->text(), row};
+        return PaneItem{Kind::Link, {}, {}, l->headerLabel()->text(), l->subtitleLabel()->text(), row};
     return std::nullopt;
 }
 
@@ -120,7 +120,7 @@ std::string_view PaneControls::kindName(PaneItem::Kind kind)
     return "";
 }
 
-std::string PaneControls::describe() const
+std::string PaneControls::describe(const std::function<std::string(const PaneItem&)>& note) const
 {
     std::ostringstream out;
     bool first = true;
@@ -145,6 +145,8 @@ std::string PaneControls::describe() const
             line += " (" + range(item) + ")";
         if (!item.subtitle.empty())
             line += " (" + item.subtitle + ")";
+        if (std::string extra = note ? note(item) : std::string(); !extra.empty())
+            line += " [" + extra + "]";
         out << line << "\n";
     }
     return out.str();

@@ -4,6 +4,7 @@
 // of every container (kind, key, title, subtitle, and the value it shows now). The controls are
 // the controller's own; PaneControls only reads them and operates them as the user does
 // (ControlInput).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@ namespace sim {
 struct PaneItem {
     enum class Kind { Header, Switch, Slider, ColourPicker, Link };
     Kind kind;
-    std::string key; // empty for headers and the link
+    std::string key;    // empty for headers and the link
+    std::string domain; // the preference domain the control stores in (with the key)
     std::string title;
     std::string subtitle;
     rt::Ref<UIView> view;
@@ -39,8 +41,9 @@ public:
     // A slider's range, "from 1 to 24".
     static std::string range(const PaneItem& item);
     static std::string_view kindName(PaneItem::Kind kind);
-    // Every section and control, one line each, sections apart.
-    std::string describe() const;
+    // Every section and control, one line each, sections apart; `note`, when given, adds its
+    // text (if any) to a control's line.
+    std::string describe(const std::function<std::string(const PaneItem&)>& note = {}) const;
 
 private:
     void addContainer(UIView& container, bool startsSection);

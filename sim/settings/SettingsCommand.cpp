@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
@@ -9,6 +11,8 @@
 #include <foundation/DarwinSocketTransport.h>
 #include <foundation/Device.h>
 #include <foundation/Process.h>
+#include <host/PreferenceKeys.h>
+#include <prefixui/PreferenceDomain.h>
 #include <runtime/MessageSend.h>
 
 #include "ControlInput.h"
@@ -21,6 +25,39 @@ namespace sim {
 namespace {
 
 constexpr const char* kSettingsExecutable = "/Applications/Preferences.app/Preferences";
+
+std::string shortest(double v)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+// What the nightstand itself takes for a key the file does not hold; the pane's controls show
+// their own defaults, which need not be the same.
+std::string hostDefault(const std::string& key)
+{
+    for (const auto& entry : duskwell::kPreferenceTable) {
+        if (entry.name != key)
+            continue;
+        switch (entry.kind) {
+        case duskwell::PreferenceKind::Boolean: return entry.fallback != 0 ? "true" : "false";
+        case duskwell::PreferenceKind::Hour:
+        case duskwell::PreferenceKind::Number: return shortest(entry.fallback);
+        case duskwell::PreferenceKind::Colour: return "its built-in green";
+        }
+    }
+    return {};
+}
+
+// A control whose key the preference file lacks says so, and what the nightstand uses instead.
+std::string unstoredNote(const PaneItem& item)
+{
+    if (item.key.empty() || prefixui::PreferenceDomain::value(item.domain, item.key))
+        return {};
+    const std::string used = hostDefault(item.key);
+    return used.empty() ? "not stored" : "not stored; the nightstand uses " + used;
+}
 
 std::string joined(const std::vector<std::string>& keys)
 {
@@ -83,7 +120,12 @@ int SettingsCommand::perform()
     const auto& args = m_request.arguments;
     const std::string& command = m_request.command;
     if (command == "show") {
-        m_out << pane.describe();
+        const bool nothingStored = std::none_of(pane.items().begin(), pane.items().end(), [](const PaneItem& item) {
+            return !item.key.empty() && prefixui::PreferenceDomain::value(item.domain, item.key);
+        });
+        if (nothingStored)
+            m_out << "Nothing is stored yet: the controls show the pane's defaults; the nightstand uses its own, shown in [...].\n\n";
+        m_out << pane.describe(&unstoredNote);
     } else if (command == "get" || command == "set") {
         const std::string key = args.empty() ? std::string() : args[0];
         const PaneItem* item = pane.find(key);

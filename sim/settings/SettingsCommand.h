@@ -3,7 +3,8 @@
 // a device folder. It loads the settings pane bundle by its Settings entry (PaneBundle),
 // creates the controller through the run-time, asks it for its specifiers once as the app does,
 // and then:
-//   show            prints every section and control with its title, subtitle and value;
+//   show            prints every section and control with its title, subtitle and value, and
+//                   marks each key the preference file lacks with what the nightstand uses;
 //   get KEY         prints the value the key's control shows;
 //   set KEY VALUE   operates the key's control as the user would (ControlInput);
 //   respring        taps the link (its posts reach the device's other processes);

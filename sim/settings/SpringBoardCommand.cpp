@@ -238,6 +238,9 @@ int SpringBoardCommand::run(unsigned relaunches)
         auto& host = springboard::Host::boot(options);
         for (const auto& error : host.state().loadErrors)
             m_err << "duskwell springboard: " << error << "\n";
+        if (host.state().loadedLibraries.empty() && host.state().loadErrors.empty())
+            m_err << "duskwell springboard: no extension is installed on " << m_device.string()
+                  << " (duskwell install --device " << m_device.string() << " lays one out); running without\n";
         writeStatus(true);
         m_out << "SpringBoard is running on " << m_device.string() << " (pid " << ::getpid() << ", relaunch " << relaunches << ")"
               << std::endl;

@@ -12,6 +12,7 @@
 #include <foundation/PropertyListFile.h>
 #include <foundation/RunLoop.h>
 #include <host/PreferenceFile.h>
+#include <run/PreferenceValues.h>
 #include <host/Respring.h>
 #include <host/StartUp.h>
 #include <springboard/Host.h>
@@ -144,8 +145,7 @@ void SoakDriver::swipeCard(const SoakEvent& e)
 
 void SoakDriver::changePreference(const SoakEvent& e)
 {
-    if (!platform::PropertyListFile::setValue(duskwell::kPreferenceFilePath, e.key, e.value))
-        throw std::runtime_error("the preference file could not be written");
+    sim::writePreferenceFile([&] { return platform::PropertyListFile::setValue(duskwell::kPreferenceFilePath, e.key, e.value); });
     restart(e.restart);
 }
 

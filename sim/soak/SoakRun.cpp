@@ -13,6 +13,7 @@
 #include <foundation/Process.h>
 #include <foundation/PropertyListFile.h>
 #include <foundation/RunLoop.h>
+#include <run/PreferenceValues.h>
 #include <host/PreferenceFile.h>
 #include <springboard/DeviceLayout.h>
 #include <springboard/Host.h>
@@ -75,8 +76,8 @@ void SoakRun::prepareDevice()
     if (prefs.empty())
         return;
     platform::PropertyList::Dictionary dictionary(prefs.begin(), prefs.end());
-    if (!platform::PropertyListFile::write(duskwell::kPreferenceFilePath, platform::PropertyList(std::move(dictionary))))
-        throw std::runtime_error("cannot write the preference file");
+    sim::writePreferenceFile(
+        [&] { return platform::PropertyListFile::write(duskwell::kPreferenceFilePath, platform::PropertyList(std::move(dictionary))); });
 }
 
 void SoakRun::boot()

@@ -19,7 +19,15 @@ int main(int argc, char** argv)
 
     CLI::App app{"Plays random days on the simulated phone and checks the invariants after every step."};
     app.add_option("--seed", options.seed, "the seed of the events (default: a new one, printed)");
-    app.add_option("--days", options.days, "virtual days to play (default 30)")->check(CLI::PositiveNumber);
+    // At most a century: long enough for any soak, short enough to say in a message.
+    app.add_option("--days", options.days, "virtual days to play (default 30)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                double days = 0;
+                const bool read = CLI::detail::lexical_cast(text, days);
+                return read && days > 0 && days <= 36500 ? std::string() : "must be more than 0 and at most 36500, got " + text;
+            },
+            "DAYS in (0, 36500]"));
     app.add_flag("--trace", options.trace, "print every step");
     app.add_option("--extension", options.extensionLibrary, "the extension library to load")->check(CLI::ExistingFile);
     try {

@@ -35,6 +35,13 @@ shows colour nightstandColour '#ff0000'
 grep -q "Respring (Respring to enact changes.)" "$work/out" || fail "show: no Respring link"
 [[ $(grep -c '^[A-Z].*: Configure' "$work/out") == 5 ]] || fail "show: five headed sections expected"
 [[ ! -e $prefs ]] || fail "showing the pane wrote the preference file"
+# ... and says that nothing is stored, and what the nightstand uses instead of each.
+grep -q '^Nothing is stored yet' "$work/out" || fail "show: no word that nothing is stored"
+unstored() { grep -Eq "^  $1 +$2 .*\[not stored; the nightstand uses $3\]\$" "$work/out" || fail "show: $2 not shown unstored ($3)"; }
+unstored slider brightness 0.4
+unstored switch enable true
+unstored slider startSlider 0
+unstored colour nightstandColour 'its built-in green'
 
 # --- set goes through the control; get and show read the control back
 [[ $(run settings --device "$device" set startSlider 7.5) == 0 ]] || fail "set startSlider: $(cat "$work/err")"
@@ -44,6 +51,8 @@ grep -q "Respring (Respring to enact changes.)" "$work/out" || fail "show: no Re
 run settings --device "$device" show >/dev/null
 shows switch transition true
 shows slider startSlider 7.5
+grep -E '^  slider  startSlider ' "$work/out" | grep -q 'not stored' && fail "show: a stored key shown as not stored"
+grep -q '^Nothing is stored yet' "$work/out" && fail "show: said nothing is stored after a set"
 shows colour animationColour '#00ff00'
 shows colour nightstandColour '#ff0000'
 shows switch enable true
@@ -162,8 +171,8 @@ fresh() { rm -rf "$work/broken" && cp -a "$device" "$work/broken"; }
 fresh && rm "$work/broken/$entry" && broken "no entry" "/$entry: no such file"
 fresh && echo '<plist><dict><key>entry</key><string>x</string></dict></plist>' >"$work/broken/$entry" && broken "entry not a dictionary" "/$entry: no \"entry\" dictionary"
 fresh && printf 'garbage' >"$work/broken/$bundle/Info.plist" && broken "malformed Info" "/$bundle/Info.plist: not a property list"
-fresh && printf 'garbage' >"$work/broken/$bundle/Root.plist" && broken "malformed Root list" "$bundle/Root.plist: not a property list"
-fresh && rm "$work/broken/$bundle/Root.plist" && broken "no Root list" "$bundle/Root.plist: no such file"
+fresh && printf 'garbage' >"$work/broken/$bundle/Root.plist" && broken "malformed Root list" ": /$bundle/Root.plist: not a property list"
+fresh && rm "$work/broken/$bundle/Root.plist" && broken "no Root list" ": /$bundle/Root.plist: no such file"
 fresh && printf 'not a library' >"$work/broken/$bundle/DuskwellPrefs" && broken "library not loadable" "/$bundle/DuskwellPrefs: cannot be loaded"
 
 # --- a picture of the pane

@@ -94,6 +94,14 @@ settings respring
 wait_for '"relaunches": 1' "\"pid\": $springboard"
 ls "$device/.notify/$springboard_dead-"*.sock >/dev/null 2>&1 && fail "the dead socket was not cleared"
 
+# On a device with nothing installed it still runs, and says why nothing happens.
+empty=$work/empty
+mkdir -p "$empty"
+"$duskwell" springboard --device "$empty" >"$work/empty.out" 2>"$work/empty.err" &
+started+=($!)
+for _ in $(seq 1 400); do grep -q "running on" "$work/empty.out" 2>/dev/null && break; sleep 0.05; done
+grep -q "no extension is installed on $empty" "$work/empty.err" || fail "an empty device gave no word: $(cat "$work/empty.err")"
+
 # SIGTERM ends it cleanly: the status says so and its socket is gone.
 kill -TERM "$springboard"
 wait "$springboard"

@@ -61,7 +61,9 @@ async function check(condition, message) {
 }
 
 async function startServer() {
-  server = spawn(duskwell, ['serve', '--port', '0', '--device', device], { stdio: ['ignore', 'pipe', 'pipe'] });
+  // A zone nine hours from UTC all year, so the read-out's time is seen to be the phone's own.
+  server = spawn(duskwell, ['serve', '--port', '0', '--device', device, '--timezone', 'Asia/Tokyo'],
+                 { stdio: ['ignore', 'pipe', 'pipe'] });
   server.stderr.on('data', (d) => process.stderr.write(d));
   return new Promise((resolve, reject) => {
     let out = '';
@@ -148,9 +150,17 @@ async function main() {
   page.on('request', (r) => { if (!r.url().startsWith(url) && !r.url().startsWith('data:')) external.push(r.url()); });
   const pageErrors = [];
   page.on('pageerror', (e) => pageErrors.push(e.message));
+  const unanswered = [];
+  page.on('response', (r) => { if (r.status() >= 400) unanswered.push(`${r.status()} ${r.url()}`); });
   await page.goto(url);
   await page.waitForFunction(() => window.duskwell.metrics.frames > 0 && window.duskwell.state, null, { timeout: 15000 });
   await check(true, 'the page shows the streamed screen and the read-out');
+  const first = await state(page);
+  const shownDate = await page.locator('dd[data-key=date]').textContent();
+  const tokyoHour = (new Date(first.date * 1000).getUTCHours() + 9) % 24;
+  await check(shownDate.endsWith(' Asia/Tokyo') && Number(shownDate.slice(11, 13)) === tokyoHour,
+              `the read-out shows the time in the phone's zone (${shownDate})`);
+  await check(await page.locator('dd[data-key=pending]').textContent() === 'none', 'an empty pending list reads "none"');
 
   // Click to frame: a host alert shown and dismissed, each click on a still screen.
   for (let i = 0; i < 10; ++i) {
@@ -225,6 +235,8 @@ async function main() {
 
   await check(pageErrors.length === 0, 'the page ran without errors' + (pageErrors.length ? `: ${pageErrors.join('; ')}` : ''));
   await check(external.length === 0, 'the page fetched nothing from elsewhere' + (external.length ? `: ${external.join(', ')}` : ''));
+  await check(unanswered.length === 0, 'every request of the page was answered' +
+              (unanswered.length ? `: ${unanswered.join(', ')}` : ''));
   const sorted = [...clicks].sort((a, b) => a - b);
   console.log(`click-to-frame: median ${median(clicks).toFixed(1)} ms over ${clicks.length} clicks ` +
               `(min ${sorted[0].toFixed(1)}, max ${sorted[sorted.length - 1].toFixed(1)})`);

@@ -202,11 +202,26 @@ const readout = document.getElementById('readout');
 const batteryStates = ['unknown', 'unplugged', 'charging', 'full'];
 let lastState = null;
 
-function describeValue(key, value) {
+// The phone's date as its own clock shows it: in the phone's zone, not the browser's.
+function phoneTime(seconds, zone) {
+  const date = new Date(seconds * 1000);
+  try {
+    const parts = Object.fromEntries(
+      new Intl.DateTimeFormat('en-CA', {
+        timeZone: zone, hourCycle: 'h23', year: 'numeric', month: '2-digit', day: '2-digit',
+        hour: '2-digit', minute: '2-digit', second: '2-digit',
+      }).formatToParts(date).map((p) => [p.type, p.value]));
+    return `${parts.year}-${parts.month}-${parts.day} ${parts.hour}:${parts.minute}:${parts.second} ${zone}`;
+  } catch {
+    return date.toISOString().replace('T', ' ').replace('.000Z', ' UTC');
+  }
+}
+
+function describeValue(key, value, state) {
   if (value === null || value === undefined) return '—';
   if (key === 'batteryState') return batteryStates[value] ?? String(value);
   if (key === 'batteryLevel') return `${Math.round(value * 100)} %`;
-  if (key === 'date') return new Date(value * 1000).toISOString().replace('T', ' ').replace('.000Z', ' UTC');
+  if (key === 'date') return phoneTime(value, state.timeZone ?? 'UTC');
   if (key === 'clockSpeed') return `${value}×`;
   if (Array.isArray(value)) return value.length ? value.join(', ') : 'none';
   return String(value);
@@ -220,7 +235,7 @@ function showState(state) {
     const dt = document.createElement('dt');
     dt.textContent = key;
     const dd = document.createElement('dd');
-    dd.textContent = describeValue(key, value);
+    dd.textContent = describeValue(key, value, state);
     if (value === true) dd.className = 'on';
     dd.dataset.key = key;
     readout.append(dt, dd);

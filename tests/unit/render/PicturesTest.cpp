@@ -132,7 +132,10 @@ TEST_F(Pictures, ThePaletteKeepsCubeColoursAndGreysAndDithersTheRest)
         uint32_t pixel;
         bool uniform; // every pixel of a flat area gets the same index
     };
-    for (Case c : {Case{0xff006600, true}, Case{0xff808080, true}, Case{0xff000000, true}, Case{0xff1a7fd3, false}}) {
+    // The last two: a dimmed wallpaper and a faint label over it, dark and of little hue, which
+    // must keep that hue rather than turn into a flat grey patch.
+    for (Case c : {Case{0xff006600, true}, Case{0xff808080, true}, Case{0xff000000, true}, Case{0xff1a7fd3, false},
+                   Case{0xff221e34, false}, Case{0xff2a3630, false}}) {
         SCOPED_TRACE(c.pixel);
         render::Surface flat = render::Surface::create(8, 8);
         std::fill_n(reinterpret_cast<uint32_t*>(flat.mutableData()), 64, c.pixel);
@@ -140,11 +143,13 @@ TEST_F(Pictures, ThePaletteKeepsCubeColoursAndGreysAndDithersTheRest)
         const auto indices = sim::Palette::quantise(flat);
         const bool uniform = std::all_of(indices.begin(), indices.end(), [&](uint8_t i) { return i == indices[0]; });
         EXPECT_EQ(uniform, c.uniform);
-        // On average the dithered colours come out as the colour asked for.
-        double g = 0;
+        // On average the dithered colours come out as the colour asked for, in every channel.
+        double r = 0, g = 0, b = 0;
         for (uint8_t i : indices)
-            g += sim::Palette::colour(i).g;
+            r += sim::Palette::colour(i).r, g += sim::Palette::colour(i).g, b += sim::Palette::colour(i).b;
+        EXPECT_NEAR(r / 64, (c.pixel >> 16) & 0xff, 6);
         EXPECT_NEAR(g / 64, (c.pixel >> 8) & 0xff, 6);
+        EXPECT_NEAR(b / 64, c.pixel & 0xff, 6);
     }
 }
 
@@ -217,6 +222,15 @@ TEST_F(Pictures, ProgressIsShownOnlyWhereSomeoneWatches)
     sim::FrameRecorder shown(Options().watchedBy(&watched, 0.4));
     shown.advanceTo(0.2, "start");
     EXPECT_NE(watched.str().find("frames written 3 of 5"), std::string::npos) << watched.str();
+    // Another line printed meanwhile starts on a wiped line; the next frame draws it again.
+    shown.clearProgress();
+    EXPECT_TRUE(watched.str().ends_with("\r\033[K")) << watched.str();
+    shown.advanceTo(0.4, "end");
+    EXPECT_TRUE(watched.str().ends_with("frames written 5 of 5")) << watched.str();
+    // The run's end wipes it, and it never shows a count past its total.
+    shown.finish();
+    EXPECT_TRUE(watched.str().ends_with("\r\033[K")) << watched.str();
+    EXPECT_EQ(watched.str().find(" of 5\n"), std::string::npos);
 
     testing::internal::CaptureStderr(); // not a terminal here
     sim::FrameRecorder unwatched(Options().unwatched(0.4));

@@ -83,6 +83,11 @@ std::vector<ErrorCase> errorCases()
          "pref: VALUE must be " + kValueKinds + ", got \"9223372036854775808\" (out of range)"},
         {"pref nil", "boot\npref n nil\n", 2,
          "pref: VALUE must be " + kValueKinds + ", got \"nil\" (quote a text to make it a string)"},
+        {"a # meant as text", "pref animationColour #00ff00\nboot\n", 1,
+         "pref takes KEY VALUE (a key and a value), got \"pref animationColour\"; \"#\" starts a comment: quote a text "
+         "that holds one, as \"#00ff00\""},
+        {"a comment after too few", "boot\nexpect a == # the value\n", 2,
+         "expect takes PATH OP VALUE [TOL] (a path, an operator and a value), got \"expect a ==\""},
         {"pref key twice", "pref a 1\npref a 2\nboot\n", 2, "pref: \"a\" is set twice (first on line 1)"},
         {"icon twice", "icon com.a x.png\nicon com.a none\nboot\n", 2, "icon: \"com.a\" has an icon already (line 1)"},
         {"none with format", "pref-file none xml\nboot\n", 1, "pref-file: none takes no format"},

@@ -21,6 +21,8 @@ TEST(ServeControls, RefusesWhatIsMalformedUnknownOrOutOfRange)
     const Refusal cases[] = {
         {"launch-missiles", "{}", 404, "no control is called"},
         {"sleep", "not json", 400, "not JSON"},
+        {"lock-button", "", 400, "the body is empty"},
+        {"lock-button", " \n", 400, "the body is empty"},
         {"sleep", "[1, 2]", 400, "not a JSON object"},
         {"sleep", R"({"source": 1})", 400, "unknown argument \"source\""},
         {"touch", R"({"phase": "down", "x": 10})", 400, "\"y\" is missing"},
@@ -66,7 +68,6 @@ TEST(ServeControls, AcceptsEveryControlWithGoodArguments)
         {"touch", R"({"phase": "move", "x": 375, "y": 0})"},
         {"touch", R"({"phase": "up", "x": 187.5, "y": 400})"},
         {"touch", R"({"phase": "cancel"})"},
-        {"lock-button", ""},
         {"home-button", "{}"},
         {"power", R"({"state": "charging", "level": 0.25})"},
         {"power", R"({"level": 1})"},

@@ -29,7 +29,7 @@ public:
     {
         changes.emplace_back(key, value);
         if (key == "nope")
-            return ControlError{404, "no control stores \"nope\""};
+            return ControlError{400, "no control stores \"nope\""};
         return std::nullopt;
     }
     std::optional<ControlError> respring() override
@@ -80,6 +80,11 @@ TEST_F(HttpFrontEndTest, ServesThePageWithAPolicyThatKeepsItToThisServer)
     EXPECT_EQ(page->status, 200);
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
     EXPECT_NE(page->body.find("<canvas id=\"screen\""), std::string::npos);
+    // Its icon is inline, and a browser asking for one anyway gets no error.
+    EXPECT_NE(page->body.find("rel=\"icon\" href=\"data:image/svg+xml,"), std::string::npos);
+    auto icon = client().Get("/favicon.ico");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->status, 204);
     EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'self'"), std::string::npos);
     auto script = client().Get("/phone.js");
     ASSERT_TRUE(script);
@@ -118,7 +123,11 @@ TEST_F(HttpFrontEndTest, BadRequestsGetTheirStatusAndATextBody)
         {"POST", "/control/touch", R"({"phase": "down"})", {}, 400, "\"x\" is missing"},
         {"POST", "/control/sleep", big, {}, 413, "too large"},
         {"POST", "/settings", R"({"key": "hours"})", {}, 400, "\"value\" is missing"},
-        {"POST", "/settings", R"({"key": "nope", "value": true})", {}, 404, "no control stores"},
+        {"POST", "/settings", R"({"key": "nope", "value": true})", {}, 400, "no control stores"},
+        {"POST", "/control/sleep", "", {}, 400, "the body is empty"},
+        {"POST", "/settings", "", {}, 400, "the body is empty"},
+        {"GET", "/control/sleep", "", {}, 405, "POST"},
+        {"GET", "/settings/respring", "", {}, 405, "POST"},
     };
     for (const auto& c : cases) {
         auto cl = client();
@@ -478,7 +487,14 @@ TEST(HttpFrontEnd, APortInUseIsAnErrorNotAShare)
     HttpFrontEnd first(queue, hub, Controls(platform::ScreenModel{}), nullptr);
     const int port = first.bind("127.0.0.1", 0);
     HttpFrontEnd second(queue, hub, Controls(platform::ScreenModel{}), nullptr);
-    EXPECT_THROW(second.bind("127.0.0.1", port), std::runtime_error);
+    try {
+        second.bind("127.0.0.1", port);
+        ADD_FAILURE() << "a second server took the port";
+    } catch (const std::runtime_error& e) {
+        // The message says where and why.
+        EXPECT_NE(std::string(e.what()).find("127.0.0.1 port " + std::to_string(port) + ": Address already in use"), std::string::npos)
+            << e.what();
+    }
 }
 
 TEST(HttpFrontEnd, AnswersOnlyToTheLoopbackNamesOfItsPort)

@@ -102,7 +102,8 @@ TEST_F(PaneHostTest, RefusesWhatNoControlTakesAndGoesOn)
                         R"({"op": "set", "key": "hours", "value": "maybe"})", R"({"op": "set", "key": "brightness", "value": "7"})",
                         R"({"op": "set", "key": "hours"})", R"({"op": "describe"})"});
     ASSERT_EQ(answers.size(), 8u);
-    const int statuses[] = {400, 404, 404, 400, 400, 400};
+    // An unknown key is a bad argument (400) like a bad value; an unknown request is no such thing (404).
+    const int statuses[] = {400, 404, 400, 400, 400, 400};
     for (size_t i = 0; i < std::size(statuses); ++i) {
         EXPECT_EQ(answers[i + 1]["status"], statuses[i]) << answers[i + 1];
         EXPECT_TRUE(answers[i + 1]["error"].is_string()) << answers[i + 1];
