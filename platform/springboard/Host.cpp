@@ -25,6 +25,13 @@ bool onExternalPower(int batteryState) { return batteryState == 2 || batteryStat
 
 constexpr double kChargingViewSeconds = 3;
 
+void needsLayoutThroughout(UIView* view)
+{
+    view->setNeedsLayout();
+    for (auto& sub : view->subviews())
+        needsLayoutThroughout(sub.get());
+}
+
 } // namespace
 
 Host::Host(BootOptions options) : m_options(std::move(options)) {}
@@ -254,8 +261,13 @@ void Host::requestWindowLevel(double level)
 void Host::layout()
 {
     turn([&] {
+        // The host lays out every view of its own windows again, the keypad's keys among them;
+        // of the status-bar window, which carries what extensions put there, only the window.
         for (auto& window : UIWindow::windowsByLevel())
             window->setNeedsLayout();
+        for (auto& window : m_world->hostWindows())
+            if (window.get() != m_world->statusBarWindow.get())
+                needsLayoutThroughout(window.get());
     });
 }
 
