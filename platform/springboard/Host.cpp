@@ -371,6 +371,15 @@ void Host::showKeypad()
     turn([&] { showPasscodeKeypad(); });
 }
 
+void Host::setStatusBarHidden(bool hidden)
+{
+    platform::Trace::lazy("host", [&] { return std::string(hidden ? "status-bar window hidden" : "status-bar window shown"); });
+    turn([&] {
+        if (m_world->statusBarWindow)
+            m_world->statusBarWindow->setHidden(hidden);
+    });
+}
+
 void Host::setIcon(const std::string& bundleId, std::optional<std::string> pictureFile)
 {
     if (m_world->iconController)

@@ -68,6 +68,8 @@ public:
     bool queryOrientationLock();
     void setListHasContent(bool hasContent);
     void showKeypad();
+    // The host hides or shows its status-bar window (and with it whatever an extension put there).
+    void setStatusBarHidden(bool hidden);
     void setIcon(const std::string& bundleId, std::optional<std::string> pictureFile);
     // The host asks its system service to relaunch it (exitAndRelaunch: YES).
     void requestRelaunch();

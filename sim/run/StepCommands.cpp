@@ -205,6 +205,7 @@ const std::map<std::string, Handler, std::less<>>& handlers()
         {"list-content", [](StepContext& c) { host().setListHasContent(flag(c, 0)); }},
         {"keypad", [](StepContext&) { host().showKeypad(); }},
         {"rotate", [](StepContext&) { host().queryOrientationLock(); }},
+        {"status-bar", [](StepContext& c) { host().setStatusBarHidden(flag(c, 0)); }},
         {"tap", &tap},
         {"touch", &touch},
         {"drag", &drag},

@@ -271,6 +271,7 @@ std::vector<Command> makeTable()
         {"list-content", InSteps, {toggle("yes", "no")}, "whether the lock screen lists content"},
         {"keypad", InSteps, {}, "the passcode keypad appears"},
         {"rotate", InSteps, {}, "the host asks whether the orientation is locked, as it does before rotating"},
+        {"status-bar", InSteps, {toggle("hidden", "shown")}, "the host hides or shows its status-bar window"},
 
         // Touches, in screen points.
         {"tap", InSteps, {req("X", K::Number), req("Y", K::Number)}, "touch down and up at a point"},
