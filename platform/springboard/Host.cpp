@@ -82,7 +82,10 @@ void Host::start(unsigned relaunches, const std::vector<IncomingNotification>& r
             insertRequest(notification);
         if (!restored.empty())
             listChanged();
-        rt::send<void>(m_world->lockScreen.get(), DW_SEL("viewWillAppear:"), false);
+        if (m_options.lockScreenAtBoot)
+            lockScreenAppears(false);
+        else
+            m_world->lockScreen->view()->setHidden(true); // its window shows black until then
     }
     UIWindow::layoutAllWindows();
 }
@@ -101,7 +104,7 @@ bool Host::performPendingRelaunch()
     if (!m_state.relaunchPending)
         return false;
     std::vector<IncomingNotification> pending;
-    if (auto* list = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr)
+    if (auto* list = m_world->priorityList.get())
         for (auto& request : list->items())
             pending.push_back(request->notification());
     const unsigned relaunches = m_state.relaunches + 1;
@@ -137,7 +140,7 @@ const HostState& Host::state() const
     m_state.statusBarWindow = w->statusBarWindow.get();
     m_state.lockScreen = w->lockScreen.get();
     m_state.listController = w->listController.get();
-    m_state.priorityList = w->listController ? w->listController->notificationPriorityList() : nullptr;
+    m_state.priorityList = w->priorityList.get();
     m_state.gestureView = w->gestureView.get();
     m_state.gestureViewInteraction = !w->gestureView || w->gestureView->isUserInteractionEnabled();
     m_state.statusBarWindowLevel = w->statusBarWindow ? w->statusBarWindow->windowLevel() : 0;
@@ -297,7 +300,7 @@ bool Host::withdrawNotification(const std::string& identifier)
     platform::Trace::lazy("host", [&] { return "notification \"" + identifier + "\" withdrawn"; });
     bool found = false;
     turn([&] {
-        auto* list = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr;
+        auto* list = m_world->priorityList.get();
         if (SBNotificationRequest* request = list ? list->find(identifier) : nullptr) {
             found = true;
             removeRequest(request);
@@ -371,6 +374,18 @@ void Host::showKeypad()
     turn([&] { showPasscodeKeypad(); });
 }
 
+void Host::makeListController()
+{
+    platform::Trace::lazy("host", [&] { return std::string("notification list controller made"); });
+    turn([&] { m_world->makeListController(); });
+}
+
+void Host::showLockScreen()
+{
+    platform::Trace::lazy("host", [&] { return std::string("lock screen appears"); });
+    turn([&] { lockScreenAppears(true); });
+}
+
 void Host::setStatusBarHidden(bool hidden)
 {
     platform::Trace::lazy("host", [&] { return std::string(hidden ? "status-bar window hidden" : "status-bar window shown"); });
@@ -428,7 +443,7 @@ void Host::wakeDisplay()
     m_world->setBacklight(true);
     rt::send<void>(m_world->biometric.get(), DW_SEL("noteScreenWillTurnOn"));
     rt::send<void>(m_world->lockScreen.get(), DW_SEL("setInScreenOffMode:"), false);
-    rt::send<void>(m_world->lockScreen.get(), DW_SEL("viewWillAppear:"), true);
+    lockScreenAppears(true);
 }
 
 void Host::lockDevice()
@@ -438,7 +453,7 @@ void Host::lockDevice()
     m_state.locked = true;
     m_world->lockScreen->setKeypadVisible(false);
     showScreen("lock");
-    rt::send<void>(m_world->lockScreen.get(), DW_SEL("viewWillAppear:"), true);
+    lockScreenAppears(true);
 }
 
 void Host::unlockDevice()
@@ -475,7 +490,7 @@ void Host::openApplication(const std::string& bundleId)
 
 void Host::removeRequest(SBNotificationRequest* request)
 {
-    auto* list = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr;
+    auto* list = m_world->priorityList.get();
     rt::Ref<SBNotificationRequest> keep(request);
     rt::send<void>(list, DW_SEL("removeNotificationRequest:"), request);
     listChanged();
@@ -490,19 +505,27 @@ void Host::noteRelaunchRequested()
 
 void Host::insertRequest(const IncomingNotification& notification)
 {
-    auto* list = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr;
+    auto* list = m_world->priorityList.get();
     auto request = SBNotificationRequest::make(notification, m_world->actionRunner.get());
     rt::send<void>(list, DW_SEL("insertNotificationRequest:"), request.get());
 }
 
 void Host::listChanged()
 {
-    auto* priority = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr;
+    auto* priority = m_world->priorityList.get();
     auto* lockScreenList = m_world->lockScreen ? m_world->lockScreen->listController() : nullptr;
     if (!priority || !lockScreenList)
         return;
     lockScreenList->showRequests(priority->items());
     rt::send<void>(lockScreenList, DW_SEL("_setListHasContent:"), !priority->items().empty());
+}
+
+void Host::lockScreenAppears(bool animated)
+{
+    if (!m_world->lockScreen)
+        return;
+    m_world->lockScreen->view()->setHidden(false);
+    rt::send<void>(m_world->lockScreen.get(), DW_SEL("viewWillAppear:"), animated);
 }
 
 void Host::showScreen(std::string screen)

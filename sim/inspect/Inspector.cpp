@@ -15,6 +15,8 @@ namespace sim {
 
 namespace {
 
+constexpr std::string_view kClassPrefix = "class:";
+
 std::optional<size_t> indexOf(std::string_view seg)
 {
     if (seg.size() < 3 || seg.front() != '[' || seg.back() != ']')
@@ -187,13 +189,20 @@ Inspector::Result Inspector::read(std::string_view path) const
     for (auto& [name, fn] : m_roots)
         if (name == segs[0])
             root = &fn;
-    if (!root) {
+    InspectValue v;
+    if (segs[0].starts_with(kClassPrefix)) {
+        // A class as the root: its getters are its class methods. An absent class reads as
+        // nil, as NSClassFromString answers it.
+        if (Class cls = objc_getClass(segs[0].c_str() + kClassPrefix.size()))
+            v = InspectValue(Id(cls));
+    } else if (root) {
+        v = unwrap((*root)());
+    } else {
         std::string names;
         for (auto& [name, fn] : m_roots)
             names += (names.empty() ? "" : ", ") + name;
-        return {std::nullopt, "unknown root \"" + segs[0] + "\" (roots: " + names + ")"};
+        return {std::nullopt, "unknown root \"" + segs[0] + "\" (roots: " + names + ", " + std::string(kClassPrefix) + "NAME)"};
     }
-    InspectValue v = unwrap((*root)());
     std::string walked = segs[0];
     for (size_t i = 1; i < segs.size(); ++i) {
         std::string error;

@@ -205,6 +205,8 @@ const std::map<std::string, Handler, std::less<>>& handlers()
         {"list-content", [](StepContext& c) { host().setListHasContent(flag(c, 0)); }},
         {"keypad", [](StepContext&) { host().showKeypad(); }},
         {"rotate", [](StepContext&) { host().queryOrientationLock(); }},
+        {"list-controller appears", [](StepContext&) { host().makeListController(); }},
+        {"lock-screen appears", [](StepContext&) { host().showLockScreen(); }},
         {"status-bar", [](StepContext& c) { host().setStatusBarHidden(flag(c, 0)); }},
         {"tap", &tap},
         {"touch", &touch},
