@@ -9,6 +9,7 @@
 #include <foundation/RunLoop.h>
 #include <runtime/Block.h>
 #include <runtime/MessageSend.h>
+#include <uikit/TouchDispatcher.h>
 #include <uikit/UIScreen.h>
 
 namespace springboard {
@@ -67,6 +68,10 @@ void Host::start(unsigned relaunches, const std::vector<IncomingNotification>& r
     m_state.screen = springBoard ? (m_state.locked ? "lock" : "home") : "app:" + m_options.executableName();
 
     platform::Process::start(m_options.arguments);
+    TouchDispatcher::setDownObserver([](UIView* view, CGPoint point) {
+        if (Host* host = Host::current(); host && host->receivesTouchesOn(view))
+            host->m_state.touches.push_back({point.x, point.y, class_getName(object_getClass(view)), platform::RunLoop::main().now()});
+    });
     HostWorld::defineClasses(m_options.kind);
     m_world = std::make_unique<HostWorld>(m_options.kind);
     m_world->makeApplication();
@@ -518,6 +523,17 @@ void Host::listChanged()
         return;
     lockScreenList->showRequests(priority->items());
     rt::send<void>(lockScreenList, DW_SEL("_setListHasContent:"), !priority->items().empty());
+}
+
+bool Host::receivesTouchesOn(UIView* view) const
+{
+    UIWindow* window = view && m_world ? view->window() : nullptr;
+    if (!window || window == m_world->statusBarWindow.get()) // the status bar's views are an extension's
+        return false;
+    for (auto& own : m_world->hostWindows())
+        if (own.get() == window)
+            return true;
+    return false;
 }
 
 void Host::lockScreenAppears(bool animated)

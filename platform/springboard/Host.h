@@ -107,6 +107,8 @@ private:
     void listChanged();
     void showScreen(std::string screen);
     void lockScreenAppears(bool animated);
+    // Whether a touch on this view lands on one of the host's own views.
+    bool receivesTouchesOn(UIView* view) const;
 
     BootOptions m_options;
     ExtensionLoader m_loader;

@@ -29,12 +29,14 @@ InspectValue hostRecord()
     if (!host())
         return {};
     const auto& s = host()->state();
-    InspectList notes, actions, levels, overrides, answers, listCalls, titles, libraries;
+    InspectList notes, actions, levels, overrides, answers, listCalls, titles, libraries, touches;
     for (auto& n : s.biometricNotes)
         notes.emplace_back(InspectRecord{{"note", n.note}, {"time", n.time}});
     for (auto& a : s.performedActions)
         actions.emplace_back(InspectRecord{{"action", a.action}, {"request", a.requestIdentifier}, {"app", a.bundleIdentifier},
-                                           {"origin", a.originClass}, {"time", a.time}});
+                                           {"origin", a.originClass}, {"parameters", a.withParameters}, {"time", a.time}});
+    for (auto& t : s.touches)
+        touches.emplace_back(InspectRecord{{"x", t.x}, {"y", t.y}, {"view", t.viewClass}, {"time", t.time}});
     for (double l : s.windowLevelRequests)
         levels.emplace_back(l);
     for (auto& o : s.orientationOverrides)
@@ -68,6 +70,7 @@ InspectValue hostRecord()
         {"alertsShown", static_cast<int64_t>(s.alertsShown)},
         {"alertTitles", titles},
         {"performedActions", actions},
+        {"touches", touches},
         {"listHasContentCalls", listCalls},
         {"listHasContent", s.listHasContent ? InspectValue(*s.listHasContent) : InspectValue()},
         {"orientationUserLock", s.orientationUserLock},

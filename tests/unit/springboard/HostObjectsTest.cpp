@@ -193,6 +193,11 @@ TEST_F(HostObjects, TouchesPassTheStatusBarWindowUnlessTheyLandOnItsViews)
     touches.down(centre);
     touches.up(centre);
     EXPECT_TRUE(isInside(touches.touchedView(), five));
+    // The host's own view took it, and the host noted where and which.
+    ASSERT_EQ(state().touches.size(), 1u);
+    EXPECT_EQ(state().touches[0].x, centre.x);
+    EXPECT_EQ(state().touches[0].y, centre.y);
+    EXPECT_EQ(state().touches[0].viewClass, class_getName(object_getClass(touches.touchedView())));
 
     UIStatusBarWindow* statusBar = state().statusBarWindow.get();
     ASSERT_NE(statusBar, nullptr);
@@ -202,6 +207,7 @@ TEST_F(HostObjects, TouchesPassTheStatusBarWindowUnlessTheyLandOnItsViews)
     touches.down(centre);
     touches.up(centre);
     EXPECT_EQ(touches.touchedView(), cover.get());
+    EXPECT_EQ(state().touches.size(), 1u); // what lies in the status-bar window is not the host's
 }
 
 TEST_F(HostObjects, ListHasContentIsRecordedAsTheHostSendsIt)
