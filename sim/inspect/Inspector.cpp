@@ -89,7 +89,7 @@ std::optional<InspectValue> callGetter(id obj, Method m)
     return std::nullopt;
 }
 
-// Strings, numbers, arrays and colours read as values rather than as objects.
+// Strings and numbers read as values rather than as objects.
 InspectValue unwrap(InspectValue v)
 {
     if (!v.is<Id>())
@@ -99,9 +99,27 @@ InspectValue unwrap(InspectValue v)
         return InspectValue(s->utf8());
     if (auto* n = dynamic_cast<NSNumber*>(o))
         return InspectValue(n->doubleValue());
-    if (auto* c = dynamic_cast<UIColor*>(o))
+    return v;
+}
+
+const UIColor* colourOf(const InspectValue& v) { return v.is<Id>() ? dynamic_cast<const UIColor*>(v.as<Id>().get()) : nullptr; }
+
+// A colour at the end of a path reads as its "#rrggbb" form; on the way it reads further by
+// its components, at full precision.
+InspectValue presentable(InspectValue v)
+{
+    if (const UIColor* c = colourOf(v))
         return InspectValue(c->hexString());
     return v;
+}
+
+std::optional<InspectValue> colourComponent(const UIColor& c, std::string_view name)
+{
+    if (name == "red") return InspectValue(c.red);
+    if (name == "green") return InspectValue(c.green);
+    if (name == "blue") return InspectValue(c.blue);
+    if (name == "alpha") return InspectValue(c.alpha);
+    return std::nullopt;
 }
 
 } // namespace
@@ -164,6 +182,9 @@ std::optional<InspectValue> Inspector::step(const InspectValue& from, std::strin
             return InspectValue(static_cast<int64_t>(from.as<std::string>().size()));
     } else if (from.is<Id>()) {
         NSObject* o = from.as<Id>().get();
+        if (const UIColor* colour = colourOf(from))
+            if (auto component = colourComponent(*colour, name))
+                return component;
         if (name == "class")
             return InspectValue(std::string(class_getName(o->isa())));
         for (const std::string& candidate : {name, "is" + std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1)}) {
@@ -212,7 +233,7 @@ Inspector::Result Inspector::read(std::string_view path) const
         v = std::move(*next);
         walked += segs[i][0] == '[' ? segs[i] : "." + segs[i];
     }
-    return {std::move(v), {}};
+    return {presentable(std::move(v)), {}};
 }
 
 std::vector<std::string> Inspector::gettersFor(const NSObject* o) const
@@ -237,6 +258,8 @@ nlohmann::json Inspector::toJson(const InspectValue& v, int depth) const
             else if constexpr (std::is_same_v<T, CGAffineTransform>)
                 return json::array({x.a, x.b, x.c, x.d, x.tx, x.ty});
             else if constexpr (std::is_same_v<T, Id>) {
+                if (const auto* colour = dynamic_cast<const UIColor*>(x.get()))
+                    return colour->hexString();
                 json j = json::object();
                 j["class"] = class_getName(x->isa());
                 if (depth <= 0)
