@@ -110,11 +110,14 @@ int main(int argc, char** argv)
     settings->add_option("--device", settingsRequest.device, "device folder with the pane installed")->required();
     settings->require_subcommand(1);
     settings->add_subcommand("show", "print every section and control with its value");
-    std::string settingsKey, settingsValue, settingsPicture;
+    std::string settingsKey, settingsPicture;
     settings->add_subcommand("get", "print the value a key's control shows")->add_option("KEY", settingsKey)->required();
-    auto* settingsSet = settings->add_subcommand("set", "change a key through its control, as a tap or a slide would");
+    auto* settingsSet = settings->add_subcommand("set", "set KEY VALUE: change a key through its control, as a tap or a slide "
+                                                        "would; VALUE is true or false, a number or #rrggbb");
     settingsSet->add_option("KEY", settingsKey)->required();
-    settingsSet->add_option("VALUE", settingsValue, "true or false, a number, #rrggbb")->required();
+    // Whatever follows the key is its value, also when it starts with a dash ("-0.5", "-inf"):
+    // the pane, not the argument parser, says whether it takes it.
+    settingsSet->prefix_command();
     settings->add_subcommand("respring", "tap the Respring link");
     settings->add_subcommand("render", "write a PNG of the pane")->add_option("FILE", settingsPicture)->required();
 
@@ -150,8 +153,14 @@ int main(int argc, char** argv)
             settingsRequest.command = sub->get_name();
         if (settingsRequest.command == "get" || settingsRequest.command == "set")
             settingsRequest.arguments.push_back(settingsKey);
-        if (settingsRequest.command == "set")
-            settingsRequest.arguments.push_back(settingsValue);
+        if (settingsRequest.command == "set") {
+            const std::vector<std::string> values = settingsSet->remaining();
+            if (values.empty())
+                return app.exit(CLI::RequiredError("VALUE"));
+            if (values.size() > 1)
+                return app.exit(CLI::ExtrasError(std::vector<std::string>(values.begin() + 1, values.end())));
+            settingsRequest.arguments.push_back(values.front());
+        }
         if (settingsRequest.command == "render")
             settingsRequest.arguments.push_back(settingsPicture);
         return sim::SettingsCommand(settingsRequest, std::cout, std::cerr).run();
