@@ -46,6 +46,15 @@ void DuskwellSystemController::updateStatusForCharging()
     showHostWindow();
     m_animatedGlyphView->animateBattery();
 
+    // The children keep their last alphas while the layer is hidden (the quick look's card and
+    // buttons, the small ring and the dot at 1 from the start). Faded out with the layer
+    // fading in, they would show as a ghost for the first 0.4 s; so on a layer nobody sees
+    // they go at once and only the glyph fades in. On a layer that shows, they cross-fade.
+    if (view()->presentedAlpha() <= 0) {
+        for (UIView* child : {m_timeDisplay->view(), m_chargingView->view(), m_indicatorView->view(), m_notificationView->view()})
+            child->setAlpha(0);
+    }
+
     UIView::animate(kGrowDuration, 0, UIViewAnimationOptionCurveEaseIn, [&] {
         view()->setAlpha(1);
         m_animatedGlyphView->setAlpha(1);

@@ -148,6 +148,33 @@ int runScenarios(const std::vector<std::string>& files, const sim::RunOptions& b
     return failed ? 1 : 0;
 }
 
+// `settings set KEY VALUE` takes whatever follows the key as its value, also when it starts with
+// a dash ("-0.5", "-inf"): the pane, not the argument parser, says whether it takes it. Such a
+// value is handed to the parser as `--value=VALUE`, so it is not read as an option.
+std::vector<std::string> withSettingValueMarked(int argc, char** argv)
+{
+    std::vector<std::string> args(argv, argv + argc);
+    if (args.size() < 2 || args[1] != "settings")
+        return args;
+    size_t i = 2;
+    auto skipDevice = [&] {
+        while (i < args.size() && (args[i] == "--device" || args[i].starts_with("--device=")))
+            i += args[i] == "--device" ? 2 : 1;
+    };
+    skipDevice();
+    if (i >= args.size() || args[i] != "set")
+        return args;
+    ++i;
+    skipDevice();
+    if (i >= args.size() || args[i].starts_with("-"))
+        return args; // no key: the parser says so
+    ++i;
+    skipDevice();
+    if (i < args.size() && args[i].size() > 1 && args[i][0] == '-' && args[i] != "--help" && args[i] != "-h" && args[i] != "--")
+        args[i] = "--value=" + args[i];
+    return args;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,11 +217,15 @@ int main(int argc, char** argv)
     settings->fallthrough(); // `settings show --device DIR` as well as `settings --device DIR show`
     settings->require_subcommand(1);
     settings->add_subcommand("show", "print every section and control with its value");
-    std::string settingsKey, settingsValue, settingsPicture;
+    std::string settingsKey, settingsPicture;
     settings->add_subcommand("get", "print the value a key's control shows")->add_option("KEY", settingsKey)->required();
-    auto* settingsSet = settings->add_subcommand("set", "change a key through its control, as a tap or a slide would");
+    auto* settingsSet = settings->add_subcommand("set", "set KEY VALUE: change a key through its control, as a tap or a slide "
+                                                        "would; VALUE is true or false, a number or #rrggbb");
     settingsSet->add_option("KEY", settingsKey)->required();
-    settingsSet->add_option("VALUE", settingsValue, "true or false, a number, #rrggbb")->required();
+    std::string settingsValue;
+    auto* valueOption = settingsSet->add_option("VALUE", settingsValue, "true or false, a number (negative ones too), #rrggbb");
+    auto* dashedValue = settingsSet->add_option("--value", settingsValue)->group("");
+    valueOption->excludes(dashedValue);
     settings->add_subcommand("respring", "tap the Respring link");
     settings->add_subcommand("render", "write a PNG of the pane")->add_option("FILE", settingsPicture)->required();
 
@@ -219,7 +250,15 @@ int main(int argc, char** argv)
     std::string servePane; // the settings pane's own process, started by serve itself
     serve->add_option("--pane-process", servePane)->group("");
 
-    CLI11_PARSE(app, argc, argv);
+    {
+        std::vector<std::string> args = withSettingValueMarked(argc, argv);
+        std::vector<char*> marked;
+        for (auto& a : args)
+            marked.push_back(a.data());
+        int markedCount = static_cast<int>(marked.size());
+        marked.push_back(nullptr);
+        CLI11_PARSE(app, markedCount, marked.data());
+    }
 
     if (*commands) {
         std::cout << scenario::commandReference();
@@ -233,8 +272,11 @@ int main(int argc, char** argv)
             settingsRequest.command = sub->get_name();
         if (settingsRequest.command == "get" || settingsRequest.command == "set")
             settingsRequest.arguments.push_back(settingsKey);
-        if (settingsRequest.command == "set")
+        if (settingsRequest.command == "set") {
+            if (valueOption->count() + dashedValue->count() == 0)
+                return app.exit(CLI::RequiredError("VALUE"));
             settingsRequest.arguments.push_back(settingsValue);
+        }
         if (settingsRequest.command == "render")
             settingsRequest.arguments.push_back(settingsPicture);
         return sim::SettingsCommand(settingsRequest, std::cout, std::cerr).run();

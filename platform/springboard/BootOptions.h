@@ -28,6 +28,12 @@ struct BootOptions {
     // application.
     std::optional<std::string> imageName;
     bool startsLocked = true;
+    // Whether the notification list controller is made at boot; otherwise it comes when the
+    // host is asked for it (Host::makeListController), or never.
+    bool listControllerAtBoot = true;
+    // Whether the lock screen appears at boot; otherwise it first appears when asked to
+    // (Host::showLockScreen), at a wake or when the device locks.
+    bool lockScreenAtBoot = true;
     bool orientationLock = false;
     std::vector<IconEntry> icons;
 

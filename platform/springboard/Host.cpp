@@ -9,6 +9,7 @@
 #include <foundation/RunLoop.h>
 #include <runtime/Block.h>
 #include <runtime/MessageSend.h>
+#include <uikit/TouchDispatcher.h>
 #include <uikit/UIScreen.h>
 
 namespace springboard {
@@ -24,6 +25,13 @@ Host*& slot()
 bool onExternalPower(int batteryState) { return batteryState == 2 || batteryState == 3; }
 
 constexpr double kChargingViewSeconds = 3;
+
+void needsLayoutThroughout(UIView* view)
+{
+    view->setNeedsLayout();
+    for (auto& sub : view->subviews())
+        needsLayoutThroughout(sub.get());
+}
 
 } // namespace
 
@@ -60,6 +68,10 @@ void Host::start(unsigned relaunches, const std::vector<IncomingNotification>& r
     m_state.screen = springBoard ? (m_state.locked ? "lock" : "home") : "app:" + m_options.executableName();
 
     platform::Process::start(m_options.arguments);
+    TouchDispatcher::setDownObserver([](UIView* view, CGPoint point) {
+        if (Host* host = Host::current(); host && host->receivesTouchesOn(view))
+            host->m_state.touches.push_back({point.x, point.y, class_getName(object_getClass(view)), platform::RunLoop::main().now()});
+    });
     HostWorld::defineClasses(m_options.kind);
     m_world = std::make_unique<HostWorld>(m_options.kind);
     m_world->makeApplication();
@@ -75,7 +87,10 @@ void Host::start(unsigned relaunches, const std::vector<IncomingNotification>& r
             insertRequest(notification);
         if (!restored.empty())
             listChanged();
-        rt::send<void>(m_world->lockScreen.get(), DW_SEL("viewWillAppear:"), false);
+        if (m_options.lockScreenAtBoot)
+            lockScreenAppears(false);
+        else
+            m_world->lockScreen->view()->setHidden(true); // its window shows black until then
     }
     UIWindow::layoutAllWindows();
 }
@@ -94,7 +109,7 @@ bool Host::performPendingRelaunch()
     if (!m_state.relaunchPending)
         return false;
     std::vector<IncomingNotification> pending;
-    if (auto* list = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr)
+    if (auto* list = m_world->priorityList.get())
         for (auto& request : list->items())
             pending.push_back(request->notification());
     const unsigned relaunches = m_state.relaunches + 1;
@@ -130,7 +145,7 @@ const HostState& Host::state() const
     m_state.statusBarWindow = w->statusBarWindow.get();
     m_state.lockScreen = w->lockScreen.get();
     m_state.listController = w->listController.get();
-    m_state.priorityList = w->listController ? w->listController->notificationPriorityList() : nullptr;
+    m_state.priorityList = w->priorityList.get();
     m_state.gestureView = w->gestureView.get();
     m_state.gestureViewInteraction = !w->gestureView || w->gestureView->isUserInteractionEnabled();
     m_state.statusBarWindowLevel = w->statusBarWindow ? w->statusBarWindow->windowLevel() : 0;
@@ -254,8 +269,13 @@ void Host::requestWindowLevel(double level)
 void Host::layout()
 {
     turn([&] {
+        // The host lays out every view of its own windows again, the keypad's keys among them;
+        // of the status-bar window, which carries what extensions put there, only the window.
         for (auto& window : UIWindow::windowsByLevel())
             window->setNeedsLayout();
+        for (auto& window : m_world->hostWindows())
+            if (window.get() != m_world->statusBarWindow.get())
+                needsLayoutThroughout(window.get());
     });
 }
 
@@ -285,7 +305,7 @@ bool Host::withdrawNotification(const std::string& identifier)
     platform::Trace::lazy("host", [&] { return "notification \"" + identifier + "\" withdrawn"; });
     bool found = false;
     turn([&] {
-        auto* list = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr;
+        auto* list = m_world->priorityList.get();
         if (SBNotificationRequest* request = list ? list->find(identifier) : nullptr) {
             found = true;
             removeRequest(request);
@@ -359,6 +379,27 @@ void Host::showKeypad()
     turn([&] { showPasscodeKeypad(); });
 }
 
+void Host::makeListController()
+{
+    platform::Trace::lazy("host", [&] { return std::string("notification list controller made"); });
+    turn([&] { m_world->makeListController(); });
+}
+
+void Host::showLockScreen()
+{
+    platform::Trace::lazy("host", [&] { return std::string("lock screen appears"); });
+    turn([&] { lockScreenAppears(true); });
+}
+
+void Host::setStatusBarHidden(bool hidden)
+{
+    platform::Trace::lazy("host", [&] { return std::string(hidden ? "status-bar window hidden" : "status-bar window shown"); });
+    turn([&] {
+        if (m_world->statusBarWindow)
+            m_world->statusBarWindow->setHidden(hidden);
+    });
+}
+
 void Host::setIcon(const std::string& bundleId, std::optional<std::string> pictureFile)
 {
     if (m_world->iconController)
@@ -407,7 +448,7 @@ void Host::wakeDisplay()
     m_world->setBacklight(true);
     rt::send<void>(m_world->biometric.get(), DW_SEL("noteScreenWillTurnOn"));
     rt::send<void>(m_world->lockScreen.get(), DW_SEL("setInScreenOffMode:"), false);
-    rt::send<void>(m_world->lockScreen.get(), DW_SEL("viewWillAppear:"), true);
+    lockScreenAppears(true);
 }
 
 void Host::lockDevice()
@@ -417,7 +458,7 @@ void Host::lockDevice()
     m_state.locked = true;
     m_world->lockScreen->setKeypadVisible(false);
     showScreen("lock");
-    rt::send<void>(m_world->lockScreen.get(), DW_SEL("viewWillAppear:"), true);
+    lockScreenAppears(true);
 }
 
 void Host::unlockDevice()
@@ -454,7 +495,7 @@ void Host::openApplication(const std::string& bundleId)
 
 void Host::removeRequest(SBNotificationRequest* request)
 {
-    auto* list = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr;
+    auto* list = m_world->priorityList.get();
     rt::Ref<SBNotificationRequest> keep(request);
     rt::send<void>(list, DW_SEL("removeNotificationRequest:"), request);
     listChanged();
@@ -469,19 +510,38 @@ void Host::noteRelaunchRequested()
 
 void Host::insertRequest(const IncomingNotification& notification)
 {
-    auto* list = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr;
+    auto* list = m_world->priorityList.get();
     auto request = SBNotificationRequest::make(notification, m_world->actionRunner.get());
     rt::send<void>(list, DW_SEL("insertNotificationRequest:"), request.get());
 }
 
 void Host::listChanged()
 {
-    auto* priority = m_world->listController ? m_world->listController->notificationPriorityList() : nullptr;
+    auto* priority = m_world->priorityList.get();
     auto* lockScreenList = m_world->lockScreen ? m_world->lockScreen->listController() : nullptr;
     if (!priority || !lockScreenList)
         return;
     lockScreenList->showRequests(priority->items());
     rt::send<void>(lockScreenList, DW_SEL("_setListHasContent:"), !priority->items().empty());
+}
+
+bool Host::receivesTouchesOn(UIView* view) const
+{
+    UIWindow* window = view && m_world ? view->window() : nullptr;
+    if (!window || window == m_world->statusBarWindow.get()) // the status bar's views are an extension's
+        return false;
+    for (auto& own : m_world->hostWindows())
+        if (own.get() == window)
+            return true;
+    return false;
+}
+
+void Host::lockScreenAppears(bool animated)
+{
+    if (!m_world->lockScreen)
+        return;
+    m_world->lockScreen->view()->setHidden(false);
+    rt::send<void>(m_world->lockScreen.get(), DW_SEL("viewWillAppear:"), animated);
 }
 
 void Host::showScreen(std::string screen)

@@ -68,6 +68,12 @@ public:
     bool queryOrientationLock();
     void setListHasContent(bool hasContent);
     void showKeypad();
+    // The host makes its notification list controller, when it has none yet.
+    void makeListController();
+    // The lock screen appears (viewWillAppear:), as it does at boot, at a wake and at a lock.
+    void showLockScreen();
+    // The host hides or shows its status-bar window (and with it whatever an extension put there).
+    void setStatusBarHidden(bool hidden);
     void setIcon(const std::string& bundleId, std::optional<std::string> pictureFile);
     // The host asks its system service to relaunch it (exitAndRelaunch: YES).
     void requestRelaunch();
@@ -100,6 +106,9 @@ private:
     void insertRequest(const IncomingNotification& notification);
     void listChanged();
     void showScreen(std::string screen);
+    void lockScreenAppears(bool animated);
+    // Whether a touch on this view lands on one of the host's own views.
+    bool receivesTouchesOn(UIView* view) const;
 
     BootOptions m_options;
     ExtensionLoader m_loader;

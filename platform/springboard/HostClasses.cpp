@@ -53,6 +53,7 @@
 #include "FBSystemService.h"
 #include "NCNotificationAction.h"
 #include "NCNotificationCombinedListViewController.h"
+#include "NCNotificationRequestSet.h"
 #include "NCNotificationPriorityList.h"
 #include "SBAuthenticationController.h"
 #include "SBCatalogIcon.h"
@@ -111,7 +112,7 @@ void defineSpringBoardClasses()
              &SBScreenWakeAnimationController::class_, &SBLockHardwareButtonActions::class_, &SBHomeHardwareButtonActions::class_,
              &SBDashBoardViewController::class_, &SBDashBoardCombinedListViewController::class_, &SBPasscodeNumberPadButton::class_,
              &SBMainScreenAlertWindowViewController::class_, &FBSystemGestureView::class_,
-             &NCNotificationCombinedListViewController::class_, &NCNotificationPriorityList::class_, &SBNotificationRequest::class_,
+             &NCNotificationCombinedListViewController::class_, &NCNotificationPriorityList::class_, &NCNotificationRequestSet::class_, &SBNotificationRequest::class_,
              &SBNotificationContent::class_, &NCNotificationAction::class_, &SBNotificationActionRunner::class_,
          })
         define();
@@ -119,12 +120,12 @@ void defineSpringBoardClasses()
 
 std::span<const std::string_view> springBoardClassNames()
 {
-    static constexpr std::array<std::string_view, 22> kNames{
+    static constexpr std::array<std::string_view, 23> kNames{
         "SpringBoard", "SBAuthenticationController", "FBSystemService", "SBUIBiometricResource", "SBIconController",
         "SBIconCatalog", "SBCatalogIcon", "SBOrientationLockManager", "SBScreenWakeAnimationController",
         "SBLockHardwareButtonActions", "SBHomeHardwareButtonActions", "SBDashBoardViewController",
         "SBDashBoardCombinedListViewController", "SBPasscodeNumberPadButton", "SBMainScreenAlertWindowViewController",
-        "FBSystemGestureView", "NCNotificationCombinedListViewController", "NCNotificationPriorityList", "SBNotificationRequest",
+        "FBSystemGestureView", "NCNotificationCombinedListViewController", "NCNotificationPriorityList", "NCNotificationRequestSet", "SBNotificationRequest",
         "SBNotificationContent", "NCNotificationAction", "SBNotificationActionRunner",
     };
     return kNames;

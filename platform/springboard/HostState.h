@@ -31,6 +31,13 @@ struct PerformedAction {
     double time;
 };
 
+// A touch that went down on one of the host's own views (not on what an extension shows).
+struct ReceivedTouch {
+    double x, y;          // screen points
+    std::string viewClass; // the view it landed on
+    double time;
+};
+
 struct OrientationOverride {
     bool enabled;
     std::optional<std::string> reason;
@@ -63,6 +70,7 @@ struct HostState {
     std::vector<std::string> alertTitles;
 
     std::vector<PerformedAction> performedActions;
+    std::vector<ReceivedTouch> touches;
     std::vector<bool> listHasContentCalls; // _setListHasContent: reaching the host's list
     std::optional<bool> listHasContent;    // the lock-screen list's state
 

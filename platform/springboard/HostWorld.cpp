@@ -120,7 +120,9 @@ void HostWorld::buildSpringBoard(const BootOptions& options)
     homeWindow->addSubview(gestureView.get());
     rt::send<void>(gestureView.get(), DW_SEL("setFrame:"), screen);
 
-    listController = rt::create<NCNotificationCombinedListViewController>();
+    priorityList = rt::create<NCNotificationPriorityList>();
+    if (options.listControllerAtBoot)
+        makeListController();
 
     backlightWindow = makeWindow(kBacklightLevel, UIColor::blackColor().get());
 
@@ -131,6 +133,15 @@ void HostWorld::buildSpringBoard(const BootOptions& options)
         if (SBDashBoardViewController* owner = clockOwner.get())
             owner->refreshClock();
     });
+}
+
+void HostWorld::makeListController()
+{
+    if (!isSpringBoard() || listController)
+        return;
+    listController = rt::create<NCNotificationCombinedListViewController>();
+    if (listController)
+        listController->setNotificationPriorityList(priorityList.get());
 }
 
 void HostWorld::buildApplication(const BootOptions& options)

@@ -48,6 +48,9 @@ public:
     void makeApplication();
     // The rest, once they have loaded.
     void build(const BootOptions& options);
+    // The notification list controller, made through the run-time and given the priority
+    // list; does nothing when there is one already.
+    void makeListController();
 
     // Shows one of the host's screens: "lock", "home" or "app:<bundle id>".
     void showScreen(const std::string& screen);
@@ -72,6 +75,7 @@ public:
     rt::Ref<SBHomeHardwareButtonActions> homeButton;
     rt::Ref<SBNotificationActionRunner> actionRunner;
     rt::Ref<SBDashBoardViewController> lockScreen;
+    rt::Ref<NCNotificationPriorityList> priorityList; // from boot, with or without a list controller
     rt::Ref<NCNotificationCombinedListViewController> listController;
     rt::Ref<FBSystemGestureView> gestureView;
     rt::Ref<UIStatusBarWindow> statusBarWindow;

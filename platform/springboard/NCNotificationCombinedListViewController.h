@@ -1,7 +1,8 @@
 #pragma once
 // NCNotificationCombinedListViewController: the controller of the host's notification list.
-// The host makes it at boot with alloc and `init` sent through the run-time, and keeps the
-// object that init answered; init makes its priority list.
+// The host makes it with alloc and `init` sent through the run-time (at boot, or later when a
+// scenario asks for that), keeps the object that init answered and hands it the host's
+// priority list, which exists from boot whether or not a controller does.
 #include <uikit/UIViewController.h>
 
 #include "NCNotificationPriorityList.h"
@@ -10,8 +11,8 @@ class NCNotificationCombinedListViewController final : public UIViewController {
 public:
     static Class class_();
 
-    Id init() override;
     NCNotificationPriorityList* notificationPriorityList() const { return m_list.get(); }
+    void setNotificationPriorityList(NCNotificationPriorityList* list) { m_list = list; }
 
 private:
     rt::Ref<NCNotificationPriorityList> m_list;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "NCNotificationRequestSet.h"
+
 void NCNotificationPriorityList::insertNotificationRequest(id request)
 {
     rt::Ref<SBNotificationRequest> r(dynamic_cast<SBNotificationRequest*>(request));
@@ -26,6 +28,11 @@ void NCNotificationPriorityList::removeNotificationRequest(id request)
     std::erase_if(m_requests, [&](auto& o) { return o->identifier() == identifier; });
 }
 
+Id NCNotificationPriorityList::requestSet() const
+{
+    return rt::make<NCNotificationRequestSet>(std::vector<Id>(m_requests.begin(), m_requests.end()));
+}
+
 Id NCNotificationPriorityList::allNotificationRequests() const
 {
     return NSArray::make(std::vector<Id>(m_requests.begin(), m_requests.end()));
@@ -44,9 +51,13 @@ Class NCNotificationPriorityList::class_()
     return rt::ClassBuilder::subclass<NCNotificationPriorityList, NSObject>("NCNotificationPriorityList", [](rt::ClassBuilder& b) {
         b.member<&NCNotificationPriorityList::insertNotificationRequest>("insertNotificationRequest:");
         b.member<&NCNotificationPriorityList::removeNotificationRequest>("removeNotificationRequest:");
-        b.member<&NCNotificationPriorityList::requests>("requests");
-        // Hosts before 12.0 have no flat list of every request; asking one for it fails.
-        if (compareStrings(platform::Device::current().systemVersion, "12.0", NSNumericSearch) != NSOrderedAscending)
+        // Hosts before 12.0 have no flat list of every request; asking one for it fails. From
+        // 12.0 the old `requests` answers a set, which reading it as the old collection fails on.
+        if (compareStrings(platform::Device::current().systemVersion, "12.0", NSNumericSearch) != NSOrderedAscending) {
+            b.member<&NCNotificationPriorityList::requestSet>("requests");
             b.member<&NCNotificationPriorityList::allNotificationRequests>("allNotificationRequests");
+        } else {
+            b.member<&NCNotificationPriorityList::orderedRequests>("requests");
+        }
     });
 }

@@ -188,6 +188,9 @@ void SBDashBoardViewController::setKeypadVisible(bool visible)
 {
     view();
     m_keypad->setHidden(!visible);
+    if (visible) // a keypad coming on screen is laid out afresh
+        for (auto& key : m_keys)
+            key->setNeedsLayout();
     m_caption->setText(visible ? "Enter Passcode" : "Locked");
     // The passcode screen leaves out the clock, as the phone's does.
     m_time->setHidden(visible);

@@ -1,6 +1,7 @@
 #pragma once
-// SBDashBoardViewController: the lock screen. It appears (viewWillAppear:) at boot, whenever
-// the device locks and on every wake; it can be put in the screen-off mode a sleeping display
+// SBDashBoardViewController: the lock screen. It appears (viewWillAppear:) at boot (unless the
+// host boots without it, its view hidden until then), whenever the device locks and on every
+// wake; it can be put in the screen-off mode a sleeping display
 // keeps it in; it shows the host's own charging view when asked; it holds the notification
 // list and a twelve-key passcode keypad (over a blur of the screen) that is hidden until asked
 // for. Over its wallpaper it shows the time and date in large white text; refreshClock()

@@ -29,6 +29,12 @@ void SBPasscodeNumberPadButton::setKey(const std::string& number, const std::str
 void SBPasscodeNumberPadButton::layoutSubviews()
 {
     CGSize size = bounds().size;
+    // Every pass gives the key its whole look again, so whatever changed it in between lasts
+    // only until the next pass.
+    for (UIView* part : {m_circle.get(), static_cast<UIView*>(m_number.get()), static_cast<UIView*>(m_letters.get())}) {
+        part->setAlpha(1);
+        part->setHidden(false);
+    }
     m_circle->setFrame(CGRectMake(0, 0, size.width, size.height));
     m_circle->layer()->setCornerRadius(std::min(size.width, size.height) / 2);
     m_number->setFrame(CGRectMake(0, size.height * 0.14, size.width, size.height * 0.5));

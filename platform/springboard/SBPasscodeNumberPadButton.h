@@ -1,8 +1,9 @@
 #pragma once
 // SBPasscodeNumberPadButton: one key of the lock screen's passcode keypad: a round
-// background (circleView) with the key's number above its letters. Its layout pass sizes
-// the circle to the button and places the two labels; subviews are, bottom to top, the
-// circle, the number label and the letters label.
+// background (circleView) with the key's number above its letters. Each layout pass gives
+// the key its own look again: the circle sized to the button and fully round, the two labels
+// placed, all three shown at alpha 1. Subviews are, bottom to top, the circle, the number
+// label and the letters label.
 #include <string>
 
 #include <uikit/UILabel.h>

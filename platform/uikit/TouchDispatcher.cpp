@@ -18,6 +18,23 @@ TouchDispatcher& TouchDispatcher::current()
     return *d;
 }
 
+namespace {
+struct DownObserverSlot {
+    unsigned process = 0;
+    TouchDispatcher::DownObserver observer;
+};
+DownObserverSlot& downObserverSlot()
+{
+    static DownObserverSlot slot;
+    return slot;
+}
+} // namespace
+
+void TouchDispatcher::setDownObserver(DownObserver observer)
+{
+    downObserverSlot() = {platform::Process::current().serial(), std::move(observer)};
+}
+
 UITouch TouchDispatcher::touchAt(CGPoint p) const { return {p, platform::RunLoop::main().nowNanos()}; }
 
 void TouchDispatcher::down(CGPoint p)
@@ -35,6 +52,8 @@ void TouchDispatcher::down(CGPoint p)
             continue;
         m_view = w->hitTest(w->convertPointFromView(p, nullptr));
     }
+    if (const auto& slot = downObserverSlot(); slot.observer && slot.process == platform::Process::current().serial())
+        slot.observer(m_view.get(), p);
     if (!m_view)
         return;
     bool onControl = m_view->takesTapsItself();

@@ -4,6 +4,7 @@
 // went down, and to the recognisers of that view and every view above it. Once a recogniser
 // has begun, the view's own touch is cancelled. A tap recogniser does not fire when the touch
 // started on a control inside its view: the control takes the tap.
+#include <functional>
 #include <vector>
 
 #include "UIGestureRecognizer.h"
@@ -19,6 +20,11 @@ public:
     bool isTouching() const { return m_active; }
     // The view the current (or last) touch went down on.
     UIView* touchedView() const { return m_view.get(); }
+    // Told of every touch of the current process as it goes down, with the view it landed on
+    // (null: none), before the view or a recogniser sees it. One observer per process, on
+    // whichever thread its touches come; it ends with the process.
+    using DownObserver = std::function<void(UIView* view, CGPoint screenPoint)>;
+    static void setDownObserver(DownObserver observer);
 
 private:
     UITouch touchAt(CGPoint p) const;

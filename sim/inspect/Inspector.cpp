@@ -19,6 +19,8 @@ namespace sim {
 
 namespace {
 
+constexpr std::string_view kClassPrefix = "class:";
+
 std::optional<size_t> indexOf(std::string_view seg)
 {
     if (seg.size() < 3 || seg.front() != '[' || seg.back() != ']')
@@ -98,7 +100,7 @@ std::optional<InspectValue> callGetter(id obj, Method m)
     return std::nullopt;
 }
 
-// Strings, numbers, arrays and colours read as values rather than as objects.
+// Strings and numbers read as values rather than as objects.
 InspectValue unwrap(InspectValue v)
 {
     if (!v.is<Id>())
@@ -108,11 +110,29 @@ InspectValue unwrap(InspectValue v)
         return InspectValue(s->utf8());
     if (auto* n = dynamic_cast<NSNumber*>(o))
         return InspectValue(n->doubleValue());
-    if (auto* c = dynamic_cast<UIColor*>(o))
-        return InspectValue(c->hexString());
     if (auto* d = dynamic_cast<NSDate*>(o))
         return InspectValue(InspectDate{d->timeIntervalSince1970()});
     return v;
+}
+
+const UIColor* colourOf(const InspectValue& v) { return v.is<Id>() ? dynamic_cast<const UIColor*>(v.as<Id>().get()) : nullptr; }
+
+// A colour at the end of a path reads as its "#rrggbb" form; on the way it reads further by
+// its components, at full precision.
+InspectValue presentable(InspectValue v)
+{
+    if (const UIColor* c = colourOf(v))
+        return InspectValue(c->hexString());
+    return v;
+}
+
+std::optional<InspectValue> colourComponent(const UIColor& c, std::string_view name)
+{
+    if (name == "red") return InspectValue(c.red);
+    if (name == "green") return InspectValue(c.green);
+    if (name == "blue") return InspectValue(c.blue);
+    if (name == "alpha") return InspectValue(c.alpha);
+    return std::nullopt;
 }
 
 } // namespace
@@ -149,7 +169,7 @@ std::string Inspector::unknownRoot(std::string_view name) const
     std::string names;
     for (auto& [rootName, fn] : m_roots)
         names += (names.empty() ? "" : ", ") + rootName;
-    return "unknown root \"" + std::string(name) + "\" (roots: " + names + ")";
+    return "unknown root \"" + std::string(name) + "\" (roots: " + names + ", " + std::string(kClassPrefix) + "NAME)";
 }
 
 std::vector<std::string> Inspector::rootNames() const
@@ -165,7 +185,9 @@ std::string Inspector::check(std::string_view path) const
     auto segs = segments(path);
     if (segs.empty())
         return "empty path";
-    if (!findRoot(segs[0]))
+    if (segs[0] == kClassPrefix)
+        return "a class root names its class (" + std::string(kClassPrefix) + "NAME)";
+    if (!segs[0].starts_with(kClassPrefix) && !findRoot(segs[0]))
         return unknownRoot(segs[0]);
     for (const auto& seg : segs)
         if (std::string why = refusal(seg); !why.empty())
@@ -226,6 +248,9 @@ std::optional<InspectValue> Inspector::step(const InspectValue& from, std::strin
         NSObject* o = from.as<Id>().get();
         if (error = refusal(name); !error.empty())
             return std::nullopt;
+        if (const UIColor* colour = colourOf(from))
+            if (auto component = colourComponent(*colour, name))
+                return component;
         if (name == "class")
             return InspectValue(std::string(class_getName(o->isa())));
         for (const std::string& candidate : {name, "is" + std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1)}) {
@@ -247,10 +272,17 @@ Inspector::Result Inspector::read(std::string_view path) const
     auto segs = segments(path);
     if (segs.empty())
         return {std::nullopt, "empty path"};
-    const Root* root = findRoot(segs[0]);
-    if (!root)
+    InspectValue v;
+    if (segs[0].starts_with(kClassPrefix)) {
+        // A class as the root: its getters are its class methods. An absent class reads as
+        // nil, as NSClassFromString answers it.
+        if (Class cls = objc_getClass(segs[0].c_str() + kClassPrefix.size()))
+            v = InspectValue(Id(cls));
+    } else if (const Root* root = findRoot(segs[0])) {
+        v = unwrap((*root)());
+    } else {
         return {std::nullopt, unknownRoot(segs[0])};
-    InspectValue v = unwrap((*root)());
+    }
     std::string walked = segs[0];
     for (size_t i = 1; i < segs.size(); ++i) {
         std::string error;
@@ -260,7 +292,7 @@ Inspector::Result Inspector::read(std::string_view path) const
         v = std::move(*next);
         walked += segs[i][0] == '[' ? segs[i] : "." + segs[i];
     }
-    return {std::move(v), {}};
+    return {presentable(std::move(v)), {}};
 }
 
 std::vector<std::string> Inspector::gettersFor(const NSObject* o) const
@@ -287,6 +319,8 @@ nlohmann::json Inspector::toJson(const InspectValue& v, int depth) const
             else if constexpr (std::is_same_v<T, CGAffineTransform>)
                 return json::array({x.a, x.b, x.c, x.d, x.tx, x.ty});
             else if constexpr (std::is_same_v<T, Id>) {
+                if (const auto* colour = dynamic_cast<const UIColor*>(x.get()))
+                    return colour->hexString();
                 json j = json::object();
                 j["class"] = class_getName(x->isa());
                 if (depth <= 0)

@@ -1,13 +1,16 @@
 #include "InspectorRoots.h"
 
 #include "PostRecorder.h"
+#include "PreferenceValues.h"
 
 #include <foundation/DarwinNotifyCenter.h>
 #include <foundation/Device.h>
 #include <foundation/Process.h>
+#include <foundation/PropertyListFile.h>
 #include <foundation/RunLoop.h>
 #include <host/HookTable.h>
 #include <host/Inspection.h>
+#include <host/PreferenceKeys.h>
 #include <runtime/MessageSend.h>
 #include <springboard/Host.h>
 #include <uikit/UIWindow.h>
@@ -29,12 +32,14 @@ InspectValue hostRecord()
     if (!host())
         return {};
     const auto& s = host()->state();
-    InspectList notes, actions, levels, overrides, answers, listCalls, titles, libraries, loadErrors;
+    InspectList notes, actions, levels, overrides, answers, listCalls, titles, libraries, loadErrors, touches;
     for (auto& n : s.biometricNotes)
         notes.emplace_back(InspectRecord{{"note", n.note}, {"time", n.time}});
     for (auto& a : s.performedActions)
         actions.emplace_back(InspectRecord{{"action", a.action}, {"request", a.requestIdentifier}, {"app", a.bundleIdentifier},
-                                           {"origin", a.originClass}, {"time", a.time}});
+                                           {"origin", a.originClass}, {"parameters", a.withParameters}, {"time", a.time}});
+    for (auto& t : s.touches)
+        touches.emplace_back(InspectRecord{{"x", t.x}, {"y", t.y}, {"view", t.viewClass}, {"time", t.time}});
     for (double l : s.windowLevelRequests)
         levels.emplace_back(l);
     for (auto& o : s.orientationOverrides)
@@ -70,6 +75,7 @@ InspectValue hostRecord()
         {"alertsShown", static_cast<int64_t>(s.alertsShown)},
         {"alertTitles", titles},
         {"performedActions", actions},
+        {"touches", touches},
         {"listHasContentCalls", listCalls},
         {"listHasContent", s.listHasContent ? InspectValue(*s.listHasContent) : InspectValue()},
         {"orientationUserLock", s.orientationUserLock},
@@ -161,6 +167,66 @@ InspectValue darwinRecord()
     return InspectRecord{{"observed", observed}, {"posted", posted}};
 }
 
+const char* kindName(platform::PropertyList::Kind kind)
+{
+    using K = platform::PropertyList::Kind;
+    switch (kind) {
+    case K::Boolean: return "boolean";
+    case K::Integer: return "integer";
+    case K::Real: return "real";
+    case K::String: return "string";
+    case K::Date: return "date";
+    case K::Data: return "data";
+    case K::Array: return "array";
+    case K::Dictionary: return "dictionary";
+    }
+    return "";
+}
+
+// A stored value as a path reads it: dates as seconds since 1970, data as lowercase hex.
+InspectValue storedValue(const platform::PropertyList& p)
+{
+    return p.visit([](const auto& v) -> InspectValue {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, platform::PropertyList::Date>) {
+            return InspectValue(static_cast<double>(v.secondsSince1970));
+        } else if constexpr (std::is_same_v<T, platform::PropertyList::Data>) {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            std::string hex;
+            for (uint8_t b : v)
+                hex += {kDigits[b >> 4], kDigits[b & 15]};
+            return InspectValue(std::move(hex));
+        } else if constexpr (std::is_same_v<T, platform::PropertyList::Array>) {
+            InspectList items;
+            for (const auto& item : v)
+                items.push_back(storedValue(item));
+            return InspectValue(std::move(items));
+        } else if constexpr (std::is_same_v<T, platform::PropertyList::Dictionary>) {
+            InspectRecord entries;
+            for (const auto& [key, item] : v)
+                entries[key] = storedValue(item);
+            return InspectValue(std::move(entries));
+        } else {
+            return InspectValue(v);
+        }
+    });
+}
+
+// The preference file as it is on the device now: every stored key with its kind and value,
+// and every key the extension reads, with nil for both when the file lacks it (no file, or one
+// that is unreadable or whose root is no dictionary, lacks them all).
+InspectValue preferenceFile()
+{
+    InspectRecord keys;
+    for (const auto& entry : duskwell::kPreferenceTable)
+        keys[std::string(entry.name)] = InspectRecord{{"kind", InspectValue()}, {"value", InspectValue()}};
+    auto file = platform::PropertyListFile::read(kPreferencePath);
+    if (const auto* dictionary = file ? file->asDictionary() : nullptr)
+        for (const auto& [key, value] : *dictionary)
+            keys[key] = InspectRecord{{"kind", kindName(value.kind())}, {"value", storedValue(value)}};
+    return keys;
+}
+
 InspectValue windowsList()
 {
     InspectList l;
@@ -179,6 +245,7 @@ void addInspectorRoots(Inspector& in)
     in.addRoot("hooks", &hooksRecord);
     in.addRoot("captures", &capturesRecord);
     in.addRoot("settings", &settingsRecord);
+    in.addRoot("prefs", &preferenceFile);
     in.addRoot("controller", [] { return InspectValue(rt::send<Id>(objc_getClass("DuskwellSystemController"), DW_SEL("sharedInstance"))); });
     in.addRoot("windows", &windowsList);
     in.addRoot("darwin", &darwinRecord);

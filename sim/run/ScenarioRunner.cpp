@@ -180,6 +180,8 @@ void ScenarioRunner::boot()
         options.imageName = "SpringBoard";
     if (setup.locked) options.startsLocked = *setup.locked;
     if (setup.orientationLock) options.orientationLock = *setup.orientationLock;
+    if (setup.listControllerAtBoot) options.listControllerAtBoot = *setup.listControllerAtBoot;
+    if (setup.lockScreenAtBoot) options.lockScreenAtBoot = *setup.lockScreenAtBoot;
     for (const auto& icon : setup.icons) {
         std::optional<std::string> picture;
         if (icon.path) {

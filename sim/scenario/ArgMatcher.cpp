@@ -28,6 +28,9 @@ bool isKeyPath(std::string_view s)
             ++i;
         return true;
     };
+    // A class named by "class:NAME" may stand first, so class methods can be read.
+    if (s.starts_with("class:"))
+        i = 6;
     if (!ident())
         return false;
     while (i < s.size()) {

@@ -224,6 +224,18 @@ std::string applyLocked(Setup& s, const std::vector<Arg>& a, int)
     return {};
 }
 
+std::string applyListController(Setup& s, const std::vector<Arg>& a, int)
+{
+    s.listControllerAtBoot = a[0].as<bool>();
+    return {};
+}
+
+std::string applyLockScreen(Setup& s, const std::vector<Arg>& a, int)
+{
+    s.lockScreenAtBoot = a[0].as<bool>();
+    return {};
+}
+
 std::string applyNothing(Setup&, const std::vector<Arg>&, int) { return {}; }
 
 const std::vector<std::string_view> kBatteryStates = {"unknown", "unplugged", "charging", "full"};
@@ -256,6 +268,8 @@ std::vector<Command> makeTable()
         {"icon", InSetup, {req("BUNDLE-ID", K::BundleId), orAbsent(source("PATH"), "none")}, "an application's icon picture, or none", true, nullptr, applyIcon},
         {"orientation-lock", InBoth, {toggle("on", "off")}, "the orientation lock", false, nullptr, applyOrientationLock},
         {"locked", InSetup, {toggle("yes", "no")}, "whether the device starts locked", false, nullptr, applyLocked},
+        {"list-controller", InSetup, {toggle("boot", "later")}, "when the host makes its notification list controller: at boot, or at a \"list-controller appears\" step (never without one)", false, nullptr, applyListController},
+        {"lock-screen", InSetup, {toggle("boot", "later")}, "when the lock screen first appears: at boot, or at a \"lock-screen appears\" step, a wake or a lock", false, nullptr, applyLockScreen},
         {"boot", InSetup, {}, "ends the setup and starts the process; steps follow", false, nullptr, applyNothing},
 
         // Power.
@@ -279,6 +293,9 @@ std::vector<Command> makeTable()
         {"list-content", InSteps, {toggle("yes", "no")}, "whether the lock screen lists content"},
         {"keypad", InSteps, {}, "the passcode keypad appears"},
         {"rotate", InSteps, {}, "the host asks whether the orientation is locked, as it does before rotating"},
+        {"list-controller appears", InSteps, {}, "the host makes its notification list controller (after list-controller later)"},
+        {"lock-screen appears", InSteps, {}, "the lock screen appears (viewWillAppear:)"},
+        {"status-bar", InSteps, {toggle("hidden", "shown")}, "the host hides or shows its status-bar window"},
 
         // Touches, in screen points.
         {"tap", InSteps, {req("X", K::Number), req("Y", K::Number)}, "touch down and up at a point"},

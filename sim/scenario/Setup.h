@@ -75,6 +75,8 @@ struct Setup {
 
     std::optional<bool> orientationLock;
     std::optional<bool> locked;
+    std::optional<bool> listControllerAtBoot; // list-controller boot|later
+    std::optional<bool> lockScreenAtBoot;     // lock-screen boot|later
 };
 
 } // namespace scenario

@@ -75,6 +75,8 @@ ControlInput::Outcome ControlInput::apply(const PaneItem& item, std::string_view
         if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(number) ||
             number < static_cast<double>(row.slider()->minimumValue()) || number > static_cast<double>(row.slider()->maximumValue()))
             refuse(item);
+        if (number == 0)
+            number = 0; // a slider has no negative zero: "-0" slides to 0
         row.slider()->slideTo(static_cast<float>(number));
         stored(row.lastStoreError());
         return Outcome::Changed;

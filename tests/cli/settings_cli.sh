@@ -77,10 +77,25 @@ refused startSlider 0.5 "startSlider takes a number from 1 to 24"
 refused endSlider 7.5x "endSlider takes a number from 1 to 24"
 refused brightness 2 "brightness takes a number from 0 to 1"
 refused brightness nan "brightness takes a number from 0 to 1"
+# Whatever follows the key is its value, also when it starts with a dash: the pane refuses it.
+refused brightness -inf "brightness takes a number from 0 to 1"
+refused brightness -0.5 "brightness takes a number from 0 to 1"
+refused enable -x "enable takes a boolean (true or false)"
+refused nightstandColour --ff0000 "nightstandColour takes a colour (#rrggbb)"
 refused nightstandColour red "nightstandColour takes a colour (#rrggbb)"
 refused nightstandColour '#ff00' "nightstandColour takes a colour (#rrggbb)"
 refused noSuchKey 1 'no control stores "noSuchKey"'
 [[ $(run settings --device "$device" get noSuchKey) == 2 ]] || fail "get of an unknown key: not refused"
+# A missing or second value is the argument parser's to refuse.
+status=$(run settings --device "$device" set brightness)
+[[ $status -ge 100 ]] && grep -q "VALUE is required" "$work/err" || fail "set without a value: status $status, $(cat "$work/err")"
+status=$(run settings --device "$device" set brightness 0.1 0.2)
+[[ $status -ge 100 ]] && grep -q "0.2" "$work/err" || fail "set with two values: status $status, $(cat "$work/err")"
+cmp -s "$prefs" "$work/before" || fail "a usage error changed the preference file"
+# A slide to -0 stores 0: the pane shows 0, not -0, when it opens again.
+[[ $(run settings --device "$device" set brightness -0) == 0 ]] || fail "set brightness -0: $(cat "$work/err")"
+[[ $(run settings --device "$device" get brightness) == 0 && $(cat "$work/out") == 0 ]] || fail "get brightness after -0: $(cat "$work/out")"
+cp "$prefs" "$work/before"
 
 # --- device folders that are no device
 [[ $(run settings --device "$work/missing" show) == 2 ]] && grep -q "no such device folder" "$work/err" || fail "missing device: $(cat "$work/err")"

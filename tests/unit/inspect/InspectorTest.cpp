@@ -84,8 +84,8 @@ TEST_F(InspectorTest, GettersAreReadEvenWhenTheirNamesStartLikeOneOfThose)
 
 TEST_F(InspectorTest, AnUnknownRootIsFoundBeforeAnythingIsRead)
 {
-    EXPECT_EQ(inspector.check("nothing.value"), "unknown root \"nothing\" (roots: probe)");
-    EXPECT_EQ(inspector.read("nothing.value").error, "unknown root \"nothing\" (roots: probe)");
+    EXPECT_EQ(inspector.check("nothing.value"), "unknown root \"nothing\" (roots: probe, class:NAME)");
+    EXPECT_EQ(inspector.read("nothing.value").error, "unknown root \"nothing\" (roots: probe, class:NAME)");
     EXPECT_EQ(inspector.rootNames(), std::vector<std::string>{"probe"});
 }
 

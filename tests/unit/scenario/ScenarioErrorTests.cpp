@@ -67,6 +67,8 @@ std::vector<ErrorCase> errorCases()
         {"keyword twice", "boot\nnotify com.x a b c id 1 id 2\n", 2, "notify: id is given twice"},
         {"key path", "boot\nexpect a..b == 1\n", 2,
          "expect: PATH must be a dotted path such as controller.view.alpha or notifications[0].app, got \"a..b\""},
+        {"class without a name", "boot\nexpect class:.sharedInstance == nil\n", 2,
+         "expect: PATH must be a dotted path such as controller.view.alpha or notifications[0].app, got \"class:.sharedInstance\""},
         {"operator", "boot\nexpect a === 1\n", 2, "expect: OP must be one of == != < <= > >= ~, got \"===\""},
         {"tolerance without ~", "boot\nexpect a == 1 0.5\n", 2, "expect: a tolerance only follows ~"},
         {"~ on a boolean", "boot\nexpect a ~ true\n", 2, "expect: ~ compares numbers or frames, got true"},

@@ -193,6 +193,11 @@ TEST_F(HostObjects, TouchesPassTheStatusBarWindowUnlessTheyLandOnItsViews)
     touches.down(centre);
     touches.up(centre);
     EXPECT_TRUE(isInside(touches.touchedView(), five));
+    // The host's own view took it, and the host noted where and which.
+    ASSERT_EQ(state().touches.size(), 1u);
+    EXPECT_EQ(state().touches[0].x, centre.x);
+    EXPECT_EQ(state().touches[0].y, centre.y);
+    EXPECT_EQ(state().touches[0].viewClass, class_getName(object_getClass(touches.touchedView())));
 
     UIStatusBarWindow* statusBar = state().statusBarWindow.get();
     ASSERT_NE(statusBar, nullptr);
@@ -202,6 +207,7 @@ TEST_F(HostObjects, TouchesPassTheStatusBarWindowUnlessTheyLandOnItsViews)
     touches.down(centre);
     touches.up(centre);
     EXPECT_EQ(touches.touchedView(), cover.get());
+    EXPECT_EQ(state().touches.size(), 1u); // what lies in the status-bar window is not the host's
 }
 
 TEST_F(HostObjects, ListHasContentIsRecordedAsTheHostSendsIt)
@@ -220,6 +226,53 @@ TEST_F(HostObjects, ListControllerIsMadeWithInitThroughTheRunTime)
     Host::boot({});
     EXPECT_NE(extensionLog().find("listInit"), std::string::npos);
     EXPECT_NE(state().priorityList.get(), nullptr);
+}
+
+// Booted without it, the host keeps its notifications all the same; the controller made later
+// shows the list the host holds, and is made once.
+TEST_F(HostObjects, AListControllerMadeLaterTakesTheHostsList)
+{
+    installTestExtension();
+    BootOptions options;
+    options.listControllerAtBoot = false;
+    Host::boot(options);
+    EXPECT_EQ(state().listController.get(), nullptr);
+    EXPECT_EQ(extensionLog().find("listInit"), std::string::npos);
+    host().insertNotification(notification("m1", "com.example.mail"));
+    NCNotificationPriorityList* list = state().priorityList.get();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->items().size(), 1u);
+
+    host().makeListController();
+    host().makeListController();
+    NCNotificationCombinedListViewController* controller = state().listController.get();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->notificationPriorityList(), list);
+    const std::string log = extensionLog();
+    EXPECT_NE(log.find("listInit"), std::string::npos);
+    EXPECT_EQ(log.find("listInit"), log.rfind("listInit")) << log;
+}
+
+// Booted before the lock screen has appeared: its view is hidden until it first appears,
+// when asked to or at the next wake.
+TEST_F(HostObjects, ALockScreenThatAppearsLaterIsHiddenUntilThen)
+{
+    BootOptions options;
+    options.lockScreenAtBoot = false;
+    Host::boot(options);
+    EXPECT_EQ(state().lockScreenAppearances, 0u);
+    EXPECT_TRUE(lockScreen().view()->isHidden());
+    EXPECT_EQ(state().screen, "lock");
+    host().showLockScreen();
+    EXPECT_EQ(state().lockScreenAppearances, 1u);
+    EXPECT_FALSE(lockScreen().view()->isHidden());
+
+    Host::boot(options);
+    host().pressLock(); // the display goes dark
+    host().pressLock(); // and lights again, on the lock screen
+    EXPECT_TRUE(state().displayOn);
+    EXPECT_GE(state().lockScreenAppearances, 1u);
+    EXPECT_FALSE(lockScreen().view()->isHidden());
 }
 
 } // namespace

@@ -106,10 +106,32 @@ TEST_F(Notifications, RequestsAnswerTheirTextsAndIdentifiersOrNil)
     Id partial = rt::send<Id>(pendingAt(2), DW_SEL("content"));
     EXPECT_EQ(rt::send<Id>(partial.get(), DW_SEL("header")).get(), nullptr);
     EXPECT_EQ(rt::send<Id>(partial.get(), DW_SEL("message")).get(), nullptr);
-    // Both ways of asking for the list answer the same requests.
-    Id requests = rt::send<Id>(state().priorityList.get(), DW_SEL("requests"));
-    Id array = rt::send<Id>(requests.get(), DW_SEL("array"));
-    EXPECT_EQ(itemsOf(array).size(), 3u);
+}
+
+// Each system answers the whole list one way only: before 12.0 `requests` in order, from 12.0
+// `allNotificationRequests`, with `requests` left as a set that cannot be read the old way.
+TEST_F(Notifications, TheListIsReadTheWayTheSystemVersionHas)
+{
+    host().insertNotification(notification("a"));
+    host().insertNotification(notification("b"));
+    NCNotificationPriorityList* list = state().priorityList.get();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(itemsOf(rt::send<Id>(list, DW_SEL("allNotificationRequests"))).size(), 2u);
+    Id set = rt::send<Id>(list, DW_SEL("requests"));
+    EXPECT_EQ(class_getName(object_getClass(set.get())), std::string("NCNotificationRequestSet"));
+    EXPECT_FALSE(rt::send<bool>(set.get(), DW_SEL("respondsToSelector:"), DW_SEL("array")));
+    EXPECT_EQ(rt::send<unsigned long>(set.get(), DW_SEL("count")), 2u);
+    EXPECT_EQ(itemsOf(rt::send<Id>(set.get(), DW_SEL("allObjects"))).size(), 2u);
+
+    device().systemVersion = "11.4";
+    Host::boot({});
+    host().insertNotification(notification("a"));
+    list = state().priorityList.get();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(rt::send<bool>(list, DW_SEL("respondsToSelector:"), DW_SEL("allNotificationRequests")));
+    Id ordered = rt::send<Id>(list, DW_SEL("requests"));
+    ASSERT_EQ(itemsOf(rt::send<Id>(ordered.get(), DW_SEL("array"))).size(), 1u);
+    EXPECT_EQ(identifierOf(itemsOf(rt::send<Id>(ordered.get(), DW_SEL("array")))[0].get()), "a");
 }
 
 TEST_F(Notifications, ReinsertingAnIdentifierReplacesTheRequestInItsPlace)
