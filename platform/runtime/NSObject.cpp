@@ -25,8 +25,20 @@ NSObject::~NSObject()
 
 void NSObject::release()
 {
-    if (--m_retainCount == 0)
-        delete this;
+    // A retain and its release during the destructors bring the count back to zero: the
+    // object is already on its way out and is not destroyed twice.
+    if (--m_retainCount == 0 && !m_deallocating)
+        dealloc();
+}
+
+void NSObject::dealloc()
+{
+    // Weak links read nil before any destructor runs, so neither this object's destructors
+    // nor those of the objects it releases can reach it half-destroyed through one.
+    m_deallocating = true;
+    if (m_weak)
+        m_weak->target = nullptr;
+    delete this;
 }
 
 bool NSObject::isKindOfClass(Class cls) const
@@ -42,7 +54,7 @@ Id NSObject::init() { return Id(this); }
 rt::Ref<rt::WeakLink> NSObject::weakLink()
 {
     if (!m_weak) {
-        m_weak = new rt::WeakLink(this);
+        m_weak = new rt::WeakLink(m_deallocating ? nullptr : this);
         m_weak->retain();
     }
     return rt::Ref<rt::WeakLink>(m_weak);

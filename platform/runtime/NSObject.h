@@ -5,6 +5,11 @@
 // names reach those overrides, so a replacement installed on a class takes effect wherever
 // the method is sent. The run-time counts the objects alive in it, classes included, so a
 // leak shows as a count that does not come back down.
+//
+// When the last retain goes the object is deallocating: from that moment, before any of its
+// destructors runs, its weak links (and weak associations to it) read nil, so nothing reaches
+// a half-destroyed object through one. A retain and its release during the destructors are
+// harmless.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,6 +32,7 @@ public:
     void retain() { ++m_retainCount; }
     void release();
     uint32_t retainCount() const { return m_retainCount; }
+    bool isDeallocating() const { return m_deallocating; }
 
     Class isa() const { return m_isa; }
     void setIsa(Class cls) { m_isa = cls; }
@@ -42,8 +48,10 @@ public:
     Associations* associationsIfAny() const { return m_associations; }
 
 private:
+    void dealloc();
     Class m_isa = nullptr;
     uint32_t m_retainCount = 1;
+    bool m_deallocating = false;
     rt::WeakLink* m_weak = nullptr;
     Associations* m_associations = nullptr; // owned; made on first use
 };
