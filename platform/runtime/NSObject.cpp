@@ -1,15 +1,24 @@
 #include "NSObject.h"
 
 #include <atomic>
+#include <new>
 
 #include "Associations.h"
 #include "ClassBuilder.h"
+#include "ObjectLedger.h"
 
 namespace {
 std::atomic<std::size_t> g_liveObjects{0};
 } // namespace
 
-NSObject::NSObject() { g_liveObjects.fetch_add(1, std::memory_order_relaxed); }
+// The ledger's books are kept in checked builds only; elsewhere an object's life costs a count.
+NSObject::NSObject()
+{
+    g_liveObjects.fetch_add(1, std::memory_order_relaxed);
+#ifdef DW_CHECKED
+    rt::ObjectLedger::began(this);
+#endif
+}
 
 std::size_t NSObject::liveObjects() { return g_liveObjects.load(std::memory_order_relaxed); }
 
@@ -21,10 +30,31 @@ NSObject::~NSObject()
         m_weak->target = nullptr;
         m_weak->release();
     }
+#ifdef DW_CHECKED
+    // Last: the ledger notes the class of the object whose memory is freed next.
+    rt::ObjectLedger::ended(this);
+#endif
+}
+
+void* NSObject::operator new(std::size_t size) { return ::operator new(size); }
+
+void NSObject::operator delete(void* block, std::size_t size)
+{
+#ifdef DW_CHECKED
+    rt::ObjectLedger::free(block, size);
+#else
+    ::operator delete(block, size);
+#endif
 }
 
 void NSObject::release()
 {
+#ifdef DW_CHECKED
+    if (const char* ended = rt::ObjectLedger::endedClassAt(this))
+        rt::ObjectLedger::overReleased(ended, "after its destruction");
+    if (m_retainCount == 0)
+        rt::ObjectLedger::overReleased(class_getName(m_isa), "past zero during its destruction");
+#endif
     // A retain and its release during the destructors bring the count back to zero: the
     // object is already on its way out and is not destroyed twice.
     if (--m_retainCount == 0 && !m_deallocating)

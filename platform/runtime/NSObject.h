@@ -9,7 +9,8 @@
 // When the last retain goes the object is deallocating: from that moment, before any of its
 // destructors runs, its weak links (and weak associations to it) read nil, so nothing reaches
 // a half-destroyed object through one. A retain and its release during the destructors are
-// harmless.
+// harmless; a release past zero, during them or after the end, stops the program naming the
+// class in checked builds (debug and sanitizer builds, see rt::ObjectLedger).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@ public:
     NSObject(const NSObject&) = delete;
     NSObject& operator=(const NSObject&) = delete;
     virtual ~NSObject();
+    // The memory of every object goes back through the ledger, which may keep it for a while.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     static Class class_();
     // Objects made and not yet destroyed, in every thread.

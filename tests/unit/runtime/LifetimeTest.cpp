@@ -1,8 +1,12 @@
-// Lifetimes the run-time enforces: weak links read nil from the moment an object starts to go.
+// Lifetimes the run-time enforces: weak links read nil from the moment an object starts to
+// go, a release past zero stops the program naming the class, and a world does not end with
+// objects of it still alive. The stopping checks exist in checked builds only (debug and
+// sanitizer builds); elsewhere their tests are skipped.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include <runtime/ObjectLedger.h>
 #include <runtime/Weak.h>
 
 #include "Fixtures.h"
@@ -82,6 +86,47 @@ TEST(WeakDuringTeardown, ARetainAndItsReleaseDuringTheDestructorsDoNotEndTheObje
     };
     probe = nullptr;
     EXPECT_EQ(Counters::deaths, deaths + 1);
+}
+
+#define SKIP_UNLESS_CHECKED()                                                                                          \
+    if (!rt::ObjectLedger::checks())                                                                                   \
+    GTEST_SKIP() << "lifetime checks are built into debug and sanitizer builds only"
+
+TEST(LifetimeDeathTest, AReleaseAfterTheEndStopsTheProgramNamingTheClass)
+{
+    SKIP_UNLESS_CHECKED();
+    // Two owners of one retain: the second one's release comes after the object's end.
+    EXPECT_DEATH(
+        {
+            Cat* cat = rt::make<Cat>().leak();
+            auto first = rt::Ref<Cat>::adopt(cat);
+            auto second = rt::Ref<Cat>::adopt(cat);
+        },
+        "over-release: Cat released after its destruction");
+}
+
+TEST(LifetimeDeathTest, AReleasePastZeroDuringTheDestructorsStopsTheProgramNamingTheClass)
+{
+    SKIP_UNLESS_CHECKED();
+    EXPECT_DEATH(
+        {
+            auto probe = rt::make<Probe>();
+            probe->atEnd = [](Probe& self) { self.release(); };
+            probe = nullptr;
+        },
+        "over-release: Probe released past zero during its destruction");
+}
+
+TEST(LifetimeDeathTest, AWorldThatEndsWithObjectsAliveStopsTheProgramNamingThem)
+{
+    SKIP_UNLESS_CHECKED();
+    EXPECT_DEATH(
+        {
+            auto cat = rt::make<Cat>();
+            auto dogs = std::make_pair(rt::make<Dog>(), rt::make<Dog>());
+            rt::Runtime::reset();
+        },
+        "3 objects outlived their process world: Cat x1, Dog x2");
 }
 
 } // namespace
