@@ -43,7 +43,7 @@ void NSObject::operator delete(void* block, std::size_t size)
 #ifdef DW_CHECKED
     rt::ObjectLedger::free(block, size);
 #else
-    ::operator delete(block, size);
+    ::operator delete(block); // the unsized form: not every compiler declares the sized one
 #endif
 }
 

@@ -90,7 +90,7 @@ void ObjectLedger::ended(NSObject* object)
 void ObjectLedger::free(void* block, std::size_t size)
 {
     if constexpr (!kChecks) {
-        ::operator delete(block, size);
+        ::operator delete(block);
     } else {
         Books& b = books();
         std::lock_guard lock(b.mutex);
@@ -103,7 +103,7 @@ void ObjectLedger::free(void* block, std::size_t size)
             b.kept.pop_front();
             b.keptClass.erase(oldest.block);
             ASAN_UNPOISON_MEMORY_REGION(oldest.block, oldest.size);
-            ::operator delete(oldest.block, oldest.size);
+            ::operator delete(oldest.block);
         }
     }
 }
