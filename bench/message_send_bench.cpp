@@ -1,12 +1,14 @@
 // A cached message send against a C++ virtual call measured in the same run, and a send to
 // nil. The virtual call goes through a pointer whose dynamic type is chosen at run time, so
 // the compiler cannot devirtualise it; the method's implementation is a plain function, as a
-// replacement body is.
+// replacement body is. Also an object's whole life with a weak link to it: made, linked,
+// released, its link then read as nil.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 #include <runtime/ClassBuilder.h>
+#include <runtime/Weak.h>
 
 namespace {
 
@@ -68,5 +70,17 @@ void BM_MessageSendNil(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MessageSendNil);
+
+void BM_MakeLinkAndRelease(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto c = rt::make<Counter>();
+        rt::Weak<Counter> weak = c;
+        benchmark::DoNotOptimize(weak.get());
+        c = nullptr;
+        benchmark::DoNotOptimize(weak.get());
+    }
+}
+BENCHMARK(BM_MakeLinkAndRelease);
 
 } // namespace

@@ -73,11 +73,11 @@ Id DuskwellSystemController::init()
     if (settings.nightstandColour) {
         auto colour = LCPParseColorString(*settings.nightstandColour, "#ff0000");
         m_timeDisplay->setTextColour(colour.get());
-        m_chargingView->setTintColour(colour.get());
+        m_chargingView->setGlyphTintColour(colour.get());
     }
     if (settings.animationColour) {
         auto colour = LCPParseColorString(*settings.animationColour, "#ff0000");
-        m_animatedGlyphView->setTintColour(colour.get());
+        m_animatedGlyphView->setGlyphTintColour(colour.get());
     }
     m_asleep = false;
     return Id(this);

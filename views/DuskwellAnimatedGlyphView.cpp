@@ -44,7 +44,7 @@ void DuskwellAnimatedGlyphView::animateBattery()
     m_batteryIndicator->setProgress(level, CircularProgressTimingEaseOut, kFillDuration, kFillDelay);
 }
 
-void DuskwellAnimatedGlyphView::setTintColour(UIColor* c)
+void DuskwellAnimatedGlyphView::setGlyphTintColour(UIColor* c)
 {
     duskwell::ChargingGlyphParts::applyTint(m_batteryIndicator.get(), m_boltImageView.get(), c);
 }
@@ -55,7 +55,7 @@ Class DuskwellAnimatedGlyphView::class_()
     return rt::ClassBuilder::subclass<T, UIView>("DuskwellAnimatedGlyphView", [](rt::ClassBuilder& b) {
         b.member<&T::layoutSubviews>("layoutSubviews");
         b.member<&T::animateBattery>("animateBattery");
-        b.member<&T::setTintColour>("setTintColour:");
+        b.member<&T::setGlyphTintColour>("setGlyphTintColour:");
         b.member<&T::batteryIndicator>("batteryIndicator");
         b.member<&T::setBatteryIndicator>("setBatteryIndicator:");
         b.member<&T::boltImageView>("boltImageView");

@@ -5,7 +5,8 @@
 // call while one runs empties the ring again and starts another fill without stopping the
 // first; the later one writes last on every refresh, so the ring ends at the later level.
 // Layout fits the ring to the bounds and puts the bolt at (W/2 - W/8, H/4, W/4, W/4) of the
-// view's frame size. Ring and bolt start green; setTintColour: recolours them.
+// view's frame size. Ring and bolt start green; setGlyphTintColour: recolours them. The
+// inherited setTintColor: stays the view's own tint, which the ring and bolt do not follow.
 #include <progress/CircularProgressView.h>
 #include <uikit/UIImageView.h>
 
@@ -17,7 +18,7 @@ public:
     void layoutSubviews() override;
 
     void animateBattery();
-    void setTintColour(UIColor* c);
+    void setGlyphTintColour(UIColor* c);
 
     CircularProgressView* batteryIndicator() const { return m_batteryIndicator.get(); }
     void setBatteryIndicator(CircularProgressView* v) { m_batteryIndicator = v; }

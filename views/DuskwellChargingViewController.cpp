@@ -41,7 +41,7 @@ void DuskwellChargingViewController::updateBattery()
         m_batteryIndicator->setProgress(static_cast<double>(UIDevice::currentDevice()->batteryLevel()));
 }
 
-void DuskwellChargingViewController::setTintColour(UIColor* c)
+void DuskwellChargingViewController::setGlyphTintColour(UIColor* c)
 {
     duskwell::ChargingGlyphParts::applyTint(m_batteryIndicator.get(), m_boltImageView.get(), c);
 }
@@ -52,7 +52,7 @@ Class DuskwellChargingViewController::class_()
     return rt::ClassBuilder::subclass<T, UIViewController>("DuskwellChargingViewController", [](rt::ClassBuilder& b) {
         b.member<&T::viewDidLayoutSubviews>("viewDidLayoutSubviews");
         b.member<&T::updateBattery>("updateBattery");
-        b.member<&T::setTintColour>("setTintColour:");
+        b.member<&T::setGlyphTintColour>("setGlyphTintColour:");
         b.member<&T::batteryIndicator>("batteryIndicator");
         b.member<&T::setBatteryIndicator>("setBatteryIndicator:");
         b.member<&T::boltImageView>("boltImageView");

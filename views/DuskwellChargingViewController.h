@@ -4,7 +4,7 @@
 // it to the device's battery level at once, unclamped (-1, the level a device that cannot
 // tell reports, runs the ring a full turn counter-clockwise). Every layout pass fits the ring
 // to the view's bounds and puts the bolt in the middle half: (W/4, W/4, W/2, W/2) of the
-// view's frame width W. The ring and bolt start green; setTintColour: recolours them.
+// view's frame width W. The ring and bolt start green; setGlyphTintColour: recolours them.
 #include <progress/CircularProgressView.h>
 #include <uikit/UIImageView.h>
 #include <uikit/UIViewController.h>
@@ -17,7 +17,7 @@ public:
     void viewDidLayoutSubviews() override;
 
     void updateBattery();
-    void setTintColour(UIColor* c);
+    void setGlyphTintColour(UIColor* c);
 
     CircularProgressView* batteryIndicator() const { return m_batteryIndicator.get(); }
     void setBatteryIndicator(CircularProgressView* v) { m_batteryIndicator = v; }

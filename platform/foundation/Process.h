@@ -3,6 +3,9 @@
 // owns the process's main run loop and its notification centres, its arguments and its kind.
 // Ending a process drops its events and observers, runs its teardown hooks (newest first),
 // and ends its world of classes, so that a new process starts with nothing of the old one.
+// Nothing of the object world outlives its process: what does (the device and its clock, the
+// host stand-in's own state, selectors) holds plain values, never objects, so an object still
+// alive when a process ends is a fault, which checked builds stop on.
 #include <functional>
 #include <memory>
 #include <string>

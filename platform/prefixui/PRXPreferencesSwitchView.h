@@ -7,8 +7,7 @@
 #include <string>
 
 #include <uikit/UILabel.h>
-
-#include "UISwitch.h"
+#include <uikit/UISwitch.h>
 
 class PRXPreferencesSwitchView : public UIView {
 public:

@@ -8,8 +8,7 @@
 #include <string>
 
 #include <uikit/UILabel.h>
-
-#include "UISlider.h"
+#include <uikit/UISlider.h>
 
 class PRXSliderView : public UIView {
 public:

@@ -9,12 +9,6 @@ inline rt::Ref<UIColor> groupedBackground() { return UIColor::colorWithRed(0.949
 inline rt::Ref<UIColor> rowBackground() { return UIColor::whiteColor(); }
 inline rt::Ref<UIColor> primaryText() { return UIColor::blackColor(); }
 inline rt::Ref<UIColor> secondaryText() { return UIColor::colorWithRed(0.43, 0.43, 0.45, 1); }
-inline rt::Ref<UIColor> tint() { return UIColor::colorWithRed(0, 0.478, 1, 1); }
-inline rt::Ref<UIColor> switchOn() { return UIColor::colorWithRed(0.204, 0.78, 0.349, 1); }
-inline rt::Ref<UIColor> switchOff() { return UIColor::colorWithRed(0.898, 0.898, 0.918, 1); }
-inline rt::Ref<UIColor> trackEmpty() { return UIColor::colorWithRed(0.82, 0.82, 0.84, 1); }
-inline rt::Ref<UIColor> knob() { return UIColor::whiteColor(); }
-inline rt::Ref<UIColor> hairline() { return UIColor::colorWithRed(0.78, 0.78, 0.8, 1); }
 
 inline constexpr double kInset = 16;       // from the screen's edges to a group, and within a row
 inline constexpr double kGroupRadius = 10; // corners of a group of rows

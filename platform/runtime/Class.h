@@ -52,6 +52,10 @@ private:
 } // namespace rt
 
 struct objc_class final : public NSObject {
+    // Its metaclass may go first when a world ends: the class forgets it, so that nothing
+    // reads a metaclass that is gone while the class itself ends.
+    ~objc_class() override { setIsa(nullptr); }
+
     std::string name;
     Class superclass = nullptr;
     bool isMeta = false;

@@ -1,15 +1,24 @@
 #include "NSObject.h"
 
 #include <atomic>
+#include <new>
 
 #include "Associations.h"
 #include "ClassBuilder.h"
+#include "ObjectLedger.h"
 
 namespace {
 std::atomic<std::size_t> g_liveObjects{0};
 } // namespace
 
-NSObject::NSObject() { g_liveObjects.fetch_add(1, std::memory_order_relaxed); }
+// The ledger's books are kept in checked builds only; elsewhere an object's life costs a count.
+NSObject::NSObject()
+{
+    g_liveObjects.fetch_add(1, std::memory_order_relaxed);
+#ifdef DW_CHECKED
+    rt::ObjectLedger::began(this);
+#endif
+}
 
 std::size_t NSObject::liveObjects() { return g_liveObjects.load(std::memory_order_relaxed); }
 
@@ -21,12 +30,45 @@ NSObject::~NSObject()
         m_weak->target = nullptr;
         m_weak->release();
     }
+#ifdef DW_CHECKED
+    // Last: the ledger notes the class of the object whose memory is freed next.
+    rt::ObjectLedger::ended(this);
+#endif
+}
+
+void* NSObject::operator new(std::size_t size) { return ::operator new(size); }
+
+void NSObject::operator delete(void* block, std::size_t size)
+{
+#ifdef DW_CHECKED
+    rt::ObjectLedger::free(block, size);
+#else
+    ::operator delete(block); // the unsized form: not every compiler declares the sized one
+#endif
 }
 
 void NSObject::release()
 {
-    if (--m_retainCount == 0)
-        delete this;
+#ifdef DW_CHECKED
+    if (const char* ended = rt::ObjectLedger::endedClassAt(this))
+        rt::ObjectLedger::overReleased(ended, "after its destruction");
+    if (m_retainCount == 0)
+        rt::ObjectLedger::overReleased(class_getName(m_isa), "past zero during its destruction");
+#endif
+    // A retain and its release during the destructors bring the count back to zero: the
+    // object is already on its way out and is not destroyed twice.
+    if (--m_retainCount == 0 && !m_deallocating)
+        dealloc();
+}
+
+void NSObject::dealloc()
+{
+    // Weak links read nil before any destructor runs, so neither this object's destructors
+    // nor those of the objects it releases can reach it half-destroyed through one.
+    m_deallocating = true;
+    if (m_weak)
+        m_weak->target = nullptr;
+    delete this;
 }
 
 bool NSObject::isKindOfClass(Class cls) const
@@ -42,7 +84,7 @@ Id NSObject::init() { return Id(this); }
 rt::Ref<rt::WeakLink> NSObject::weakLink()
 {
     if (!m_weak) {
-        m_weak = new rt::WeakLink(this);
+        m_weak = new rt::WeakLink(m_deallocating ? nullptr : this);
         m_weak->retain();
     }
     return rt::Ref<rt::WeakLink>(m_weak);

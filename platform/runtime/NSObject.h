@@ -5,6 +5,12 @@
 // names reach those overrides, so a replacement installed on a class takes effect wherever
 // the method is sent. The run-time counts the objects alive in it, classes included, so a
 // leak shows as a count that does not come back down.
+//
+// When the last retain goes the object is deallocating: from that moment, before any of its
+// destructors runs, its weak links (and weak associations to it) read nil, so nothing reaches
+// a half-destroyed object through one. A retain and its release during the destructors are
+// harmless; a release past zero, during them or after the end, stops the program naming the
+// class in checked builds (debug and sanitizer builds, see rt::ObjectLedger).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +25,9 @@ public:
     NSObject(const NSObject&) = delete;
     NSObject& operator=(const NSObject&) = delete;
     virtual ~NSObject();
+    // The memory of every object goes back through the ledger, which may keep it for a while.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     static Class class_();
     // Objects made and not yet destroyed, in every thread.
@@ -27,6 +36,7 @@ public:
     void retain() { ++m_retainCount; }
     void release();
     uint32_t retainCount() const { return m_retainCount; }
+    bool isDeallocating() const { return m_deallocating; }
 
     Class isa() const { return m_isa; }
     void setIsa(Class cls) { m_isa = cls; }
@@ -42,8 +52,10 @@ public:
     Associations* associationsIfAny() const { return m_associations; }
 
 private:
+    void dealloc();
     Class m_isa = nullptr;
     uint32_t m_retainCount = 1;
+    bool m_deallocating = false;
     rt::WeakLink* m_weak = nullptr;
     Associations* m_associations = nullptr; // owned; made on first use
 };

@@ -6,6 +6,14 @@
 #include <type_traits>
 #include <utility>
 
+// A release of an object that is already gone must reach the run-time's own check, which names
+// the object's class, before a sanitizer's dynamic-type check reads the dead object's memory.
+#if defined(__GNUC__) || defined(__clang__)
+#define DW_RELEASE_UNCHECKED __attribute__((no_sanitize("vptr")))
+#else
+#define DW_RELEASE_UNCHECKED
+#endif
+
 namespace rt {
 
 template <class T>
@@ -37,7 +45,7 @@ public:
 
 private:
     void retain() { if (m_ptr) m_ptr->retain(); }
-    void release() { if (m_ptr) std::exchange(m_ptr, nullptr)->release(); }
+    DW_RELEASE_UNCHECKED void release() { if (m_ptr) std::exchange(m_ptr, nullptr)->release(); }
     T* m_ptr = nullptr;
 };
 

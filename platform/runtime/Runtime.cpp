@@ -12,6 +12,7 @@
 #include "Block.h"
 #include "ClassBuilder.h"
 #include "Hooking.h"
+#include "ObjectLedger.h"
 
 namespace rt {
 
@@ -79,8 +80,33 @@ uint64_t Runtime::generation() { return generationCounter(); }
 
 size_t Runtime::classCount() { return world()->classes.size(); }
 
+namespace {
+
+// An object that outlives its world would keep a class that is gone: in checked builds the end
+// of a world with objects of it still alive stops the program, naming how many and of which
+// classes.
+void requireNoSurvivors()
+{
+    const auto survivors = ObjectLedger::survivorsByClass();
+    if (survivors.empty())
+        return;
+    std::size_t total = 0;
+    std::string classes;
+    for (const auto& [name, count] : survivors) {
+        total += count;
+        classes += (classes.empty() ? "" : ", ") + name + " x" + std::to_string(count);
+    }
+    std::fprintf(stderr, "Runtime::reset: %zu object%s outlived their process world: %s\n", total, total == 1 ? "" : "s",
+                 classes.c_str());
+    std::abort();
+}
+
+} // namespace
+
 void Runtime::reset()
 {
+    if (ObjectLedger::checks())
+        requireNoSurvivors();
     delete world();
     world() = new World;
     ++generationCounter();

@@ -53,6 +53,7 @@ TEST_F(HostObjects, IconImagesAreDeterministicPerBundleIdentifier)
     EXPECT_EQ(pixelAt(mail.get(), 0.5, 0.5)[3], 0); // the corners are rounded away
     EXPECT_EQ(pixelAt(mail.get(), 30, 55)[3], 255);
     const auto first = pixelsOf(mail.get());
+    mail = nullptr; // an object of the old process does not outlive it
 
     host().requestRelaunch();
     host().performPendingRelaunch();

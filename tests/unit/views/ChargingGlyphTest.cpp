@@ -151,8 +151,8 @@ TEST_F(Charging, TintKeepsTheColoursOwnAlphaExceptOnTheTrack)
     auto colour = UIColor::colorWithRed(1, 0.5, 0, 0.7);
     small = rt::create<DuskwellChargingViewController>();
     glyph = rt::create<DuskwellAnimatedGlyphView>();
-    rt::send<void>(small.get(), DW_SEL("setTintColour:"), colour.get());
-    rt::send<void>(glyph.get(), DW_SEL("setTintColour:"), colour.get());
+    rt::send<void>(small.get(), DW_SEL("setGlyphTintColour:"), colour.get());
+    rt::send<void>(glyph.get(), DW_SEL("setGlyphTintColour:"), colour.get());
     for (auto [ring, bolt] : {std::pair{small->batteryIndicator(), small->boltImageView()}, std::pair{glyph->batteryIndicator(), glyph->boltImageView()}}) {
         EXPECT_TRUE(sameColour(ring->trackColor(), 1, 0.5, 0, 0.2));
         EXPECT_TRUE(sameColour(ring->progressColor(), 1, 0.5, 0, 0.7));

@@ -3,27 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
-#include <uikit/UIGestureRecognizer.h>
-
-#include "PaneStyle.h"
+#include "UIColor.h"
+#include "UIGestureRecognizer.h"
 
 namespace {
 constexpr double kTrackHeight = 4;
 constexpr double kThumbSide = 28;
+rt::Ref<UIColor> emptyTrackColour() { return UIColor::colorWithRed(0.82, 0.82, 0.84, 1); }
+rt::Ref<UIColor> filledTrackColour() { return UIColor::colorWithRed(0, 0.478, 1, 1); }
+rt::Ref<UIColor> thumbRingColour() { return UIColor::colorWithRed(0.78, 0.78, 0.8, 1); }
 } // namespace
 
 UISlider::UISlider() : m_track(rt::make<UIView>()), m_fill(rt::make<UIView>()), m_thumb(rt::make<UIView>())
 {
-    m_track->setBackgroundColor(prefixui::style::trackEmpty().get());
+    m_track->setBackgroundColor(emptyTrackColour().get());
     m_track->layer()->setCornerRadius(kTrackHeight / 2);
-    m_fill->setBackgroundColor(prefixui::style::tint().get());
+    m_fill->setBackgroundColor(filledTrackColour().get());
     m_fill->layer()->setCornerRadius(kTrackHeight / 2);
     // A white knob inside a hairline ring, so that it shows on a white row.
-    m_thumb->setBackgroundColor(prefixui::style::hairline().get());
+    m_thumb->setBackgroundColor(thumbRingColour().get());
     m_thumb->layer()->setCornerRadius(kThumbSide / 2);
     auto knob = rt::make<UIView>();
     knob->setFrame(CGRectMake(1, 1, kThumbSide - 2, kThumbSide - 2));
-    knob->setBackgroundColor(prefixui::style::knob().get());
+    knob->setBackgroundColor(UIColor::whiteColor().get());
     knob->layer()->setCornerRadius(kThumbSide / 2 - 1);
     knob->setUserInteractionEnabled(false);
     m_thumb->addSubview(knob.get());

@@ -3,7 +3,7 @@
 // when off, with a white knob at its end. A tap (a touch that ends inside, touch-up-inside)
 // toggles it and sends value-changed, as the user's toggle does; setOn: changes the state
 // without sending anything, as the platform's programmatic setter does.
-#include <uikit/UIControl.h>
+#include "UIControl.h"
 
 class UISwitch : public UIControl {
 public:

@@ -1,18 +1,19 @@
 #include "UISwitch.h"
 
-#include <uikit/UIGestureRecognizer.h>
-
-#include "PaneStyle.h"
+#include "UIColor.h"
+#include "UIGestureRecognizer.h"
 
 namespace {
 constexpr double kKnobInset = 2;
+rt::Ref<UIColor> onColour() { return UIColor::colorWithRed(0.204, 0.78, 0.349, 1); }
+rt::Ref<UIColor> offColour() { return UIColor::colorWithRed(0.898, 0.898, 0.918, 1); }
 } // namespace
 
 UISwitch::UISwitch() : m_knob(rt::make<UIView>())
 {
     setFrame(CGRectMake(0, 0, kWidth, kHeight));
     layer()->setCornerRadius(kHeight / 2);
-    m_knob->setBackgroundColor(prefixui::style::knob().get());
+    m_knob->setBackgroundColor(UIColor::whiteColor().get());
     m_knob->layer()->setCornerRadius(kHeight / 2 - kKnobInset);
     m_knob->setUserInteractionEnabled(false);
     addSubview(m_knob.get());
@@ -52,7 +53,7 @@ void UISwitch::layoutSubviews()
 
 void UISwitch::refresh()
 {
-    setBackgroundColor((m_on ? prefixui::style::switchOn() : prefixui::style::switchOff()).get());
+    setBackgroundColor((m_on ? onColour() : offColour()).get());
     const CGRect b = bounds();
     const double side = b.size.height - 2 * kKnobInset;
     const double x = m_on ? b.size.width - kKnobInset - side : kKnobInset;

@@ -6,7 +6,7 @@
 // value, and once more when the finger lifts, which reports where the slide ended (so a slide
 // back to where it began still reports); setValue: moves the thumb without sending anything,
 // as the platform's programmatic setter does.
-#include <uikit/UIControl.h>
+#include "UIControl.h"
 
 class UISlider : public UIControl {
 public:
