@@ -323,8 +323,19 @@ nlohmann::json Inspector::toJson(const InspectValue& v, int depth) const
                     return colour->hexString();
                 json j = json::object();
                 j["class"] = class_getName(x->isa());
-                if (depth <= 0)
+                auto* array = dynamic_cast<const NSArray*>(x.get());
+                if (depth <= 0) {
+                    // An array may hold itself, or what holds it: below the bound, only its size.
+                    if (array)
+                        j["count"] = array->count();
                     return j;
+                }
+                if (array) {
+                    json items = json::array();
+                    for (const Id& item : array->items())
+                        items.push_back(toJson(unwrap(InspectValue(item)), depth - 1));
+                    return items;
+                }
                 for (auto& g : gettersFor(x.get())) {
                     std::string error;
                     if (auto sub = step(InspectValue(x), g, error))

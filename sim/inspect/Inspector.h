@@ -7,7 +7,9 @@
 // state: names that by convention make, copy or free objects (init…, new…, alloc…, copy…,
 // mutableCopy…, retain, release, autorelease, dealloc) are never called. Frames, transforms,
 // records and lists read further by field name or [index]. dump() writes the whole tree as
-// JSON, objects shown by their listed properties.
+// JSON, objects shown by their listed properties, arrays of the run-time, records and lists by
+// their elements; objects and arrays nested deeper than the bound show their class (and an
+// array its count), so a tree that holds itself still ends.
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,7 +41,8 @@ public:
     // Why a segment is not read ("init" makes objects), or nothing when it may be.
     static std::string refusal(std::string_view segment);
 
-    // The value as JSON, objects expanded `depth` levels through `properties` (or every root).
+    // The value as JSON, objects and arrays expanded `depth` levels (every root when dumping
+    // the whole tree).
     nlohmann::json toJson(const InspectValue& v, int depth = 6) const;
     nlohmann::json dump(std::string_view path = {}) const;
 

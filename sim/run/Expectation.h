@@ -1,11 +1,25 @@
 #pragma once
-// Expectation: compares what a path read with what a scenario's `expect` line wrote. Numbers
-// compare as numbers (a boolean read equals true/false and 1/0), `~` within a tolerance,
-// texts and frames by value, nil with nil. A value read in single precision compares with the
-// number written rounded to single precision, so `0.6` equals the float 0.6. A date compares
-// with a `date:` literal as an instant (equal within a millisecond; `~` within TOL seconds);
-// a literal without a UTC offset is a wall-clock time of the scenario's zone. The message says
-// what was expected and found, dates as dates.
+// Expectation: compares what a path read with what a scenario's `expect` line wrote. The two
+// sides must be of one kind, or the expectation fails under every operator, `!=` included, and
+// says both kinds ("found 0 (a number), expected a text"): an expectation that holds only
+// because its sides can never be equal checks nothing.
+//
+// The kinds that compare:
+// - nil with anything: `== nil` asks whether there is no value (a path read through nil answers
+//   nil, so `controller.view.alpha != nil` says the view exists). A nil found against any other
+//   literal is a mismatch, so a read through a missing object never passes as "not 0.5".
+// - numbers with numbers: integers, reals and single-precision reals are one kind; a value read
+//   in single precision compares with the number written rounded to single precision, so `0.6`
+//   equals the float 0.6. `~` is within a tolerance.
+// - booleans with booleans, and with the numbers 1 and 0 either way round: the platform's
+//   booleans are numbers (a getter's BOOL, a boxed boolean read back as a number).
+// - texts with texts; a colour reads as its "#rrggbb" text, a class as its name.
+// - dates with `date:` literals, as instants (equal within a millisecond; `~` within TOL
+//   seconds); a literal without a UTC offset is a wall-clock time of the scenario's zone, and
+//   a date found is shown in the zone the literal was written in.
+// - frames with frames, field by field (`~` within TOL).
+// Nothing a path reads is data, a transform, an object, a record or a list is compared with a
+// literal other than nil.
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +34,12 @@ struct ExpectOutcome {
     bool passed = false;
     std::string found;    // the value read, as text
     std::string expected; // the operator and value written, as text
+    // When the two sides are of different kinds: each side's kind ("a number", "a text").
+    std::string foundKind, expectedKind;
+
+    // What a failure says after the expectation: "found 0.6", or with a kind mismatch
+    // "found 0 (a number), expected a text".
+    std::string failure() const;
 };
 
 // The scenario's time zone: the instant a wall-clock date stands for, and the zone's offset

@@ -250,7 +250,7 @@ void ScenarioRunner::expect(const scenario::Step& step)
                    }};
     auto outcome = compareExpectation(*result.value, op, step.args.at(2), step.args.at(3).number(), zone);
     if (!outcome.passed)
-        fail(step, "expect " + path + " " + outcome.expected + ": found " + outcome.found);
+        fail(step, "expect " + path + " " + outcome.expected + ": " + outcome.failure());
 }
 
 void ScenarioRunner::perform(const scenario::Step& step)

@@ -34,6 +34,15 @@ dump device.batteryState
 expect device.batteryLevel == 0.5
 expect device.date == date:2026-12-18T21:06:00
 EOF
+# Each side of an expectation of its own kind, else it fails under every operator; an array's
+# dump lists its elements.
+cat >kinds.scenario <<'EOF'
+boot
+expect controller.view.alpha != "text"
+expect controller.notificationList.count != 3
+expect controller.view.alpha != nil
+dump controller.timeDisplay.view.subviews
+EOF
 printf 'pref animationColour #00ff00\nboot\n' >comment.scenario
 # The preference file's path taken by a folder: writing it must fail, saying where and why.
 cat >unwritable.scenario <<'EOF'
@@ -72,6 +81,14 @@ claim "a summary for one file" 0 out '^1 passed, 0 failed$' -- $d run held.scena
 claim "a float found" 1 err '^missed\.scenario:7: expect device\.batteryLevel == 0\.5: found 0\.6$' -- $d run missed.scenario
 claim "a date found, in the zone it was written in" 1 err \
     '^missed\.scenario:8: expect device\.date == date:2026-12-18T21:06:00: found date:2026-12-18T21:05:00\+01:00$' -- $d run missed.scenario
+claim "a kind mismatch fails under !=, naming both kinds" 1 err \
+    '^kinds\.scenario:2: expect controller\.view\.alpha != "text": found 0 \(a number\), expected a text$' -- $d run kinds.scenario
+claim "a read through nil matches no number" 1 err \
+    '^kinds\.scenario:3: expect controller\.notificationList\.count != 3: found nil, expected a number$' -- $d run kinds.scenario
+claim "!= nil: there is a value" 1 err '^kinds\.scenario:4:' ! -- $d run kinds.scenario
+claim "the dump of an array lists its elements" 1 out \
+    '"message":"\[\{\\"alpha\\":1\.0,\\"class\\":\\"UILabel\\".*\},\{\\"alpha\\":1\.0,\\"class\\":\\"UILabel\\".*\}\]"' \
+    -- $d run --json kinds.scenario
 claim "a preference file that cannot be written" 1 err \
     '^unwritable\.scenario:3: pref: cannot write /var/mobile/Library/Preferences/com\.emberfinch\.duskwellprefs\.plist \(in the device folder /tmp/[^)]+\): it is a folder$' \
     -- $d run unwritable.scenario

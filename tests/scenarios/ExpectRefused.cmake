@@ -1,27 +1,37 @@
-# Runs a malformed scenario and checks that it is refused with exit 2 and every expected message:
-# each "# expect: " line at the top of the file is one (a file may list several faulty lines, and
-# the parser reports them all).
-file(STRINGS ${FILE} _expected REGEX "^# expect: ")
-if(NOT _expected)
+# Runs a malformed scenario and checks that it is refused with exit 2 and exactly the expected
+# messages: each "# expect: " line at the top of the file is one whole line the refusal prints,
+# in the order printed (a file may list several faulty lines; the parser reports them all, and
+# nothing else). The file runs from its own folder, so a message starts with its bare name.
+get_filename_component(_dir ${FILE} DIRECTORY)
+get_filename_component(_name ${FILE} NAME)
+# Line by line as text, not as a CMake list, so that a ";" or "[" in a message stays as written.
+file(READ ${FILE} _text)
+set(_want "")
+while(NOT _text STREQUAL "")
+  string(FIND "${_text}" "\n" _end)
+  if(_end EQUAL -1)
+    set(_line "${_text}")
+    set(_text "")
+  else()
+    string(SUBSTRING "${_text}" 0 ${_end} _line)
+    math(EXPR _next "${_end} + 1")
+    string(SUBSTRING "${_text}" ${_next} -1 _text)
+  endif()
+  if(_line MATCHES "^# expect: ")
+    string(SUBSTRING "${_line}" 10 -1 _message)
+    string(APPEND _want "${_message}\n")
+  endif()
+endwhile()
+if(_want STREQUAL "")
   message(FATAL_ERROR "${FILE} names no expected message (# expect: ...)")
 endif()
-execute_process(COMMAND ${DUSKWELL} run ${FILE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${DUSKWELL} run ${_name} WORKING_DIRECTORY ${_dir} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "expected exit 2, got ${rc}\nstdout: ${out}\nstderr: ${err}")
 endif()
-foreach(_line IN LISTS _expected)
-  string(REGEX REPLACE "^# expect: " "" _message "${_line}")
-  string(FIND "${err}" "${_message}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "expected the message\n  ${_message}\ngot\n  ${err}")
-  endif()
-endforeach()
-# Nothing else is refused: one line per expected message.
-string(REGEX MATCHALL "\n" _lines "${err}")
-list(LENGTH _lines _got)
-list(LENGTH _expected _want)
-if(NOT _got EQUAL _want)
-  message(FATAL_ERROR "expected ${_want} refused lines, got ${_got}:\n${err}")
+if(NOT err STREQUAL _want)
+  message(FATAL_ERROR "expected exactly these refused lines:\n${_want}got:\n${err}")
 endif()
 if(NOT out STREQUAL "")
   message(FATAL_ERROR "a refused scenario must not run; it printed: ${out}")

@@ -1,8 +1,10 @@
 // Reading paths never changes what it reads: names that make, copy or free objects are refused
 // both before a run (check) and while reading (read), and getters that merely share their first
-// letters are read.
+// letters are read. A dump shows an array by its elements, down to a bound.
 #include <gtest/gtest.h>
 
+#include <foundation/NSArray.h>
+#include <foundation/NSString.h>
 #include <runtime/ClassBuilder.h>
 
 #include <inspect/Inspector.h>
@@ -87,6 +89,25 @@ TEST_F(InspectorTest, AnUnknownRootIsFoundBeforeAnythingIsRead)
     EXPECT_EQ(inspector.check("nothing.value"), "unknown root \"nothing\" (roots: probe, class:NAME)");
     EXPECT_EQ(inspector.read("nothing.value").error, "unknown root \"nothing\" (roots: probe, class:NAME)");
     EXPECT_EQ(inspector.rootNames(), std::vector<std::string>{"probe"});
+}
+
+TEST_F(InspectorTest, ADumpShowsAnArrayByItsElementsDownToTheBound)
+{
+    auto inner = NSArray::make({Id(probe)});
+    auto outer = NSArray::make({Id(inner), Id(NSString::make("text"))});
+    inspector.addRoot("list", [&] { return InspectValue(Id(outer)); });
+    inspector.describeClass("InspectorTestProbe", {"value"});
+    using nlohmann::json;
+    const json probeJson = {{"class", "InspectorTestProbe"}, {"value", 7}};
+    EXPECT_EQ(inspector.dump("list"), json::array({json::array({probeJson}), "text"}));
+    EXPECT_EQ(inspector.dump()["list"], json::array({json::array({probeJson}), "text"}));
+    // Below the bound an array shows its class and size, so one that holds itself still ends.
+    EXPECT_EQ(inspector.toJson(InspectValue(Id(outer)), 1), json::array({json{{"class", "NSArray"}, {"count", 1}}, "text"}));
+    EXPECT_EQ(inspector.toJson(InspectValue(Id(outer)), 0), (json{{"class", "NSArray"}, {"count", 2}}));
+    // Records and lists of values show their fields and items.
+    const InspectValue record(InspectRecord{{"items", InspectList{InspectValue(1), InspectValue(Id(inner))}}});
+    EXPECT_EQ(inspector.toJson(record), (json{{"items", json::array({1, json::array({probeJson})})}}));
+    EXPECT_EQ(Probe::changes, 0);
 }
 
 } // namespace
