@@ -117,11 +117,14 @@ TEST_F(Notifications, TheListIsReadTheWayTheSystemVersionHas)
     NCNotificationPriorityList* list = state().priorityList.get();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(itemsOf(rt::send<Id>(list, DW_SEL("allNotificationRequests"))).size(), 2u);
-    Id set = rt::send<Id>(list, DW_SEL("requests"));
-    EXPECT_EQ(class_getName(object_getClass(set.get())), std::string("NCNotificationRequestSet"));
-    EXPECT_FALSE(rt::send<bool>(set.get(), DW_SEL("respondsToSelector:"), DW_SEL("array")));
-    EXPECT_EQ(rt::send<unsigned long>(set.get(), DW_SEL("count")), 2u);
-    EXPECT_EQ(itemsOf(rt::send<Id>(set.get(), DW_SEL("allObjects"))).size(), 2u);
+    {
+        // Let the set go before the next boot ends this process's world.
+        Id set = rt::send<Id>(list, DW_SEL("requests"));
+        EXPECT_EQ(class_getName(object_getClass(set.get())), std::string("NCNotificationRequestSet"));
+        EXPECT_FALSE(rt::send<bool>(set.get(), DW_SEL("respondsToSelector:"), DW_SEL("array")));
+        EXPECT_EQ(rt::send<unsigned long>(set.get(), DW_SEL("count")), 2u);
+        EXPECT_EQ(itemsOf(rt::send<Id>(set.get(), DW_SEL("allObjects"))).size(), 2u);
+    }
 
     device().systemVersion = "11.4";
     Host::boot({});
