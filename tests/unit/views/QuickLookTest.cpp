@@ -19,6 +19,7 @@ void expectRectNear(CGRect actual, CGRect expected)
 }
 
 double f32(double v) { return static_cast<double>(static_cast<float>(v)); }
+double f32(float v) { return static_cast<double>(v); }
 
 using QuickLook = QuickLookTest;
 
