@@ -44,7 +44,7 @@ void DuskwellAnimatedGlyphView::animateBattery()
     m_batteryIndicator->setProgress(level, CircularProgressTimingEaseOut, kFillDuration, kFillDelay);
 }
 
-void DuskwellAnimatedGlyphView::setTintColour(UIColor* c)
+void DuskwellAnimatedGlyphView::setTintColour(UIColor* c) // NOLINT(bugprone-virtual-near-miss)
 {
     duskwell::ChargingGlyphParts::applyTint(m_batteryIndicator.get(), m_boltImageView.get(), c);
 }

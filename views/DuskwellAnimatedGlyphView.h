@@ -17,7 +17,7 @@ public:
     void layoutSubviews() override;
 
     void animateBattery();
-    void setTintColour(UIColor* c);
+    void setTintColour(UIColor* c); // NOLINT(bugprone-virtual-near-miss): the glyph's own tint, not UIView's
 
     CircularProgressView* batteryIndicator() const { return m_batteryIndicator.get(); }
     void setBatteryIndicator(CircularProgressView* v) { m_batteryIndicator = v; }

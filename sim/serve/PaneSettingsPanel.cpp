@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace sim::serve {
 

@@ -43,7 +43,7 @@ public:
     std::string describe() const;
 
 private:
-    void addContainer(UIView& container, bool startsSection);
+    void addContainer(UIView* view, bool startsSection);
     static std::optional<PaneItem> itemFor(const rt::Ref<UIView>& row);
     std::vector<PaneItem> m_items;
 };

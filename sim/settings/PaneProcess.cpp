@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
 
 namespace sim {
 

@@ -20,7 +20,7 @@ using Robustness = RenderTest;
 bool sameBytes(const render::Surface& a, const render::Surface& b)
 {
     return a.width() == b.width() && a.height() == b.height() && a.stride() == b.stride() &&
-           std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride() * a.height())) == 0;
+           std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride()) * static_cast<size_t>(a.height())) == 0;
 }
 
 TEST_F(Robustness, BadGeometryDrawsNothingOrClampedAndNeverStopsTheDrawing)

@@ -316,7 +316,7 @@ TEST_F(QuickLook, EachQuickLookKeepsItsOwnTransitionFlag)
 TEST_F(QuickLook, TextsOfAnyScriptLayOut)
 {
     installIcons();
-    const std::string invalid("\xff\xfe\xc3(\xe2\x82", 7);
+    const std::string invalid("\xff\xfe\xc3(\xe2\x82\0", 7); // invalid UTF-8, then a NUL
     const std::string texts[] = {
         "",
         "👩‍👩‍👧‍👦 🇩🇪 ✈︎ e\u0301\u0302\u0303",
