@@ -81,7 +81,8 @@ fi
 
 failed=0
 
-# Format: each changed file, on the lines the change added or modified.
+# Format: each changed file, on the lines the change added or modified (and, where it only
+# removed lines, the two that now meet).
 if ((!all)); then
   untracked=$(git ls-files --others --exclude-standard)
   for f in "${files[@]}"; do
@@ -92,7 +93,7 @@ if ((!all)); then
       while read -r range; do lines+=("--lines=$range"); done < <(
         git diff -U0 --no-color "$base" -- "$f" |
           sed -n 's/^@@ -[0-9,]* +\([0-9]*\)\(,\([0-9]*\)\)\{0,1\} @@.*/\1 \3/p' |
-          awk '{ n = ($2 == "") ? 1 : $2; if (n > 0) print $1 ":" $1 + n - 1 }')
+          awk '{ n = ($2 == "") ? 1 : $2; if (n > 0) print $1 ":" $1 + n - 1; else print ($1 ? $1 : 1) ":" $1 + 1 }')
     fi
     ((${#lines[@]})) || continue
     if ! "$clang_format" --dry-run -Werror "${lines[@]}" "$f"; then
