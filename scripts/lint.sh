@@ -136,7 +136,8 @@ elif ((${#headers[@]})); then
       # Each object's record lists its source first, then every file it read.
       mapfile -t users < <(awk -v h="$root/$h" '
         /^[^ ]/ { src = "" }
-        /^    / { if (src == "") src = $1; else if ($1 == h) print src }' <<<"$deps" | sed "s|^$root/||")
+        /^    / { if (src == "") src = $1; else if ($1 == h) print src }' <<<"$deps" |
+        sed "s|^$root/||" | grep -Ev "$outside" || true)
     fi
     if ((!${#users[@]})); then
       name=$(basename "$h")
