@@ -20,9 +20,9 @@ void hook(Class cls, SEL sel)
 }
 
 template <auto* Slot>
-const void* const* slotOf()
+bool filled()
 {
-    return reinterpret_cast<const void* const*>(Slot);
+    return *Slot != nullptr;
 }
 
 void addClassMethod(Class cls, Id (*imp)(id, SEL))
@@ -30,40 +30,42 @@ void addClassMethod(Class cls, Id (*imp)(id, SEL))
     class_addMethod(object_getClass(cls), sel_registerName("sharedInstance"), reinterpret_cast<IMP>(imp), rt::typesOf<Id>());
 }
 
-const std::array<HookRow, 17> kRows{{
+// Start-up reads the table from a load-time initializer that runs before any dynamic
+// initialization of this library, so the table must be a constant.
+constexpr std::array<HookRow, 17> kRows{{
     {"G1", "SBMainScreenAlertWindowViewController", "viewWillAppear:", true, &hook<&alertViewWillAppear, &g_alertViewWillAppear>,
-     slotOf<&g_alertViewWillAppear>()},
+     &filled<&g_alertViewWillAppear>},
     {"G2", "SBMainScreenAlertWindowViewController", "initWithScreen:", true, &hook<&alertInitWithScreen, &g_alertInitWithScreen>,
-     slotOf<&g_alertInitWithScreen>()},
+     &filled<&g_alertInitWithScreen>},
     {"G3", "UIStatusBarWindow", "layoutSubviews", true, &hook<&statusBarLayoutSubviews, &g_statusBarLayoutSubviews>,
-     slotOf<&g_statusBarLayoutSubviews>()},
+     &filled<&g_statusBarLayoutSubviews>},
     {"G4", "UIStatusBarWindow", "setWindowLevel:", true, &hook<&statusBarSetWindowLevel, &g_statusBarSetWindowLevel>,
-     slotOf<&g_statusBarSetWindowLevel>()},
+     &filled<&g_statusBarSetWindowLevel>},
     {"G5", "SBScreenWakeAnimationController", "sleepForSource:completion:", true, &hook<&sleepForSource, &g_sleepForSource>,
-     slotOf<&g_sleepForSource>()},
+     &filled<&g_sleepForSource>},
     {"G6", "SBLockHardwareButtonActions", "performSinglePressAction", true, &hook<&lockButtonSinglePress, &g_lockButtonSinglePress>,
-     slotOf<&g_lockButtonSinglePress>()},
+     &filled<&g_lockButtonSinglePress>},
     {"G7", "SBHomeHardwareButtonActions", "performSinglePressUpActions", true, &hook<&homeButtonSinglePressUp, &g_homeButtonSinglePressUp>,
-     slotOf<&g_homeButtonSinglePressUp>()},
+     &filled<&g_homeButtonSinglePressUp>},
     {"G8", "SBDashBoardCombinedListViewController", "_setListHasContent:", true, &hook<&setListHasContent, &g_setListHasContent>,
-     slotOf<&g_setListHasContent>()},
+     &filled<&g_setListHasContent>},
     {"G9", "NCNotificationCombinedListViewController", "init", true, &hook<&listControllerInit, &g_listControllerInit>,
-     slotOf<&g_listControllerInit>()},
+     &filled<&g_listControllerInit>},
     {"G10", "SBDashBoardViewController", "viewWillAppear:", true, &hook<&lockScreenViewWillAppear, &g_lockScreenViewWillAppear>,
-     slotOf<&g_lockScreenViewWillAppear>()},
-    {"G11", "FBSystemGestureView", "setFrame:", true, &hook<&gestureViewSetFrame, &g_gestureViewSetFrame>, slotOf<&g_gestureViewSetFrame>()},
+     &filled<&g_lockScreenViewWillAppear>},
+    {"G11", "FBSystemGestureView", "setFrame:", true, &hook<&gestureViewSetFrame, &g_gestureViewSetFrame>, &filled<&g_gestureViewSetFrame>},
     {"U1", "SBOrientationLockManager", "isEffectivelyLocked", false, &hook<&isEffectivelyLocked, &g_isEffectivelyLocked>,
-     slotOf<&g_isEffectivelyLocked>()},
+     &filled<&g_isEffectivelyLocked>},
     {"U2", "SBOrientationLockManager", "setLockOverrideEnabled:forReason:", false, &hook<&setLockOverrideEnabled, &g_setLockOverrideEnabled>,
-     slotOf<&g_setLockOverrideEnabled>()},
+     &filled<&g_setLockOverrideEnabled>},
     {"U3", "SBDashBoardViewController", "_transitionChargingViewToVisible:showBattery:animated:", false,
-     &hook<&transitionChargingView, &g_transitionChargingView>, slotOf<&g_transitionChargingView>()},
+     &hook<&transitionChargingView, &g_transitionChargingView>, &filled<&g_transitionChargingView>},
     {"U4", "NCNotificationPriorityList", "insertNotificationRequest:", false, &hook<&insertNotificationRequest, &g_insertNotificationRequest>,
-     slotOf<&g_insertNotificationRequest>()},
+     &filled<&g_insertNotificationRequest>},
     {"U5", "NCNotificationPriorityList", "removeNotificationRequest:", false, &hook<&removeNotificationRequest, &g_removeNotificationRequest>,
-     slotOf<&g_removeNotificationRequest>()},
+     &filled<&g_removeNotificationRequest>},
     {"U6", "SBPasscodeNumberPadButton", "layoutSubviews", false, &hook<&keypadButtonLayoutSubviews, &g_keypadButtonLayoutSubviews>,
-     slotOf<&g_keypadButtonLayoutSubviews>()},
+     &filled<&g_keypadButtonLayoutSubviews>},
 }};
 
 // The class-level sharedInstance added right after each capture row.
@@ -109,6 +111,6 @@ size_t DuskwellHookStatusList(DuskwellHookStatus* out, size_t capacity)
 {
     auto rows = duskwell::hookRows();
     for (size_t i = 0; i < rows.size() && i < capacity; ++i)
-        out[i] = {rows[i].row, rows[i].className, rows[i].selector, *rows[i].slot != nullptr};
+        out[i] = {rows[i].row, rows[i].className, rows[i].selector, rows[i].installed()};
     return rows.size();
 }

@@ -15,7 +15,7 @@ struct HookRow {
     const char* selector;
     bool gated;
     void (*install)(Class cls, SEL sel); // one MSHookMessageEx with the row's body and slot
-    const void* const* slot;             // the saved implementation, null until installed
+    bool (*installed)();                 // whether the saved implementation is filled
 };
 
 std::span<const HookRow> hookRows();

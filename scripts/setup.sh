@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Sets up what is missing on a Debian 12 machine, then configures and builds one preset.
-#   scripts/setup.sh [PRESET]      PRESET: default (the default) or asan
+#   scripts/setup.sh [PRESET]      PRESET: default (the default), asan, clang or clang-asan
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
 
 packages=(
   build-essential cmake ninja-build pkg-config git
+  clang clang-format clang-tidy libclang-rt-14-dev
   libplist-dev libicu-dev libcairo2-dev libpango1.0-dev libpng-dev libgif-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev chromium

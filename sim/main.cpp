@@ -177,7 +177,8 @@ std::vector<std::string> withSettingValueMarked(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
+// An exception nothing expected ends the command through std::terminate, which names it.
+int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
 {
     CLI::App app{"duskwell: a simulated phone with the nightstand extension"};
     app.set_version_flag("--version", std::string("duskwell ") + DUSKWELL_VERSION);

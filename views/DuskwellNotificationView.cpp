@@ -17,7 +17,7 @@ rt::Ref<UIVisualEffectView> makeBlur(UIBlurEffectStyle style)
     return rt::sendAs<UIVisualEffectView>(made.get(), DW_SEL("initWithEffect:"), UIBlurEffect::effectWithStyle(style));
 }
 
-rt::Ref<UILabel> makeLabel(rt::Ref<UIFont> font, double whiteAlpha)
+rt::Ref<UILabel> makeLabel(const rt::Ref<UIFont>& font, double whiteAlpha)
 {
     auto label = rt::create<UILabel>();
     label->setFont(font.get());

@@ -13,7 +13,7 @@ constexpr double kTimeFontSize = 76;
 constexpr double kDateFontSize = 24;
 constexpr double kTimeShare = 0.75;
 
-rt::Ref<UILabel> makeLabel(rt::Ref<UIFont> font)
+rt::Ref<UILabel> makeLabel(const rt::Ref<UIFont>& font)
 {
     auto label = rt::create<UILabel>();
     label->setFont(font.get());

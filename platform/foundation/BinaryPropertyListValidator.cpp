@@ -61,9 +61,7 @@ private:
             return false;
         m_objectsEnd = static_cast<std::size_t>(table);
         // A reference wider than needed is legal, but one too narrow for the count is not.
-        if (m_refSize < 8 && m_objectCount > (std::uint64_t{1} << (8 * m_refSize)))
-            return false;
-        return true;
+        return m_refSize >= 8 || m_objectCount <= (std::uint64_t{1} << (8 * m_refSize));
     }
 
     // The length of an object: the low nibble, or a following integer object when it is 0xF.

@@ -11,7 +11,7 @@ public:
     NSNumber() = default;
     NSNumber(Kind k, double v) : m_kind(k), m_value(v) {}
     static Class class_();
-    static rt::Ref<NSNumber> numberWithFloat(float f) { return rt::make<NSNumber>(Kind::Float, f); }
+    static rt::Ref<NSNumber> numberWithFloat(float f) { return rt::make<NSNumber>(Kind::Float, static_cast<double>(f)); }
     static rt::Ref<NSNumber> numberWithDouble(double d) { return rt::make<NSNumber>(Kind::Double, d); }
     static rt::Ref<NSNumber> numberWithBool(bool b) { return rt::make<NSNumber>(Kind::Bool, b ? 1 : 0); }
     static rt::Ref<NSNumber> numberWithLongLong(long long v) { return rt::make<NSNumber>(Kind::Integer, static_cast<double>(v)); }

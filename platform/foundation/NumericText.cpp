@@ -107,7 +107,7 @@ double NumericText::doubleValue(std::string_view text)
 float NumericText::floatValue(std::string_view text)
 {
     const double d = doubleValue(text);
-    constexpr double max = std::numeric_limits<float>::max();
+    constexpr auto max = static_cast<double>(std::numeric_limits<float>::max());
     if (d > max)
         return std::numeric_limits<float>::infinity();
     if (d < -max)

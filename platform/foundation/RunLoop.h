@@ -35,7 +35,7 @@ public:
     EventId scheduleAfter(double seconds, Task task) { return scheduleAt(nowNanos() + nanos(seconds), std::move(task)); }
     // Cancels a pending event; its task is destroyed at once. Unknown ids are ignored.
     void cancel(EventId id);
-    bool isPending(EventId id) const { return m_index.count(id) != 0; }
+    bool isPending(EventId id) const { return m_index.contains(id); }
     size_t pendingCount() const { return m_events.size(); }
     // Due time of the earliest pending event, or -1.
     int64_t nextDue() const;

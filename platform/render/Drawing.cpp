@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <uikit/UIColor.h>
@@ -9,6 +10,9 @@
 namespace render::drawing {
 
 namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 double unit(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
@@ -79,12 +83,12 @@ DeviceBox deviceBox(cairo_t* cr, CGRect r)
 {
     double xs[4] = {r.origin.x, r.origin.x + r.size.width, r.origin.x, r.origin.x + r.size.width};
     double ys[4] = {r.origin.y, r.origin.y, r.origin.y + r.size.height, r.origin.y + r.size.height};
-    DeviceBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    DeviceBox box{inf, inf, -inf, -inf};
     for (int i = 0; i < 4; ++i) {
         double x = xs[i], y = ys[i];
         cairo_user_to_device(cr, &x, &y);
         if (!std::isfinite(x) || !std::isfinite(y))
-            return {NAN, NAN, NAN, NAN};
+            return {nan, nan, nan, nan};
         box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
     }
     return box;
@@ -99,7 +103,7 @@ CGRect visiblePart(cairo_t* cr, CGRect rect, const DeviceBox& screen)
     const double margin = 8;
     double xs[4] = {screen.x0 - margin, screen.x1 + margin, screen.x0 - margin, screen.x1 + margin};
     double ys[4] = {screen.y0 - margin, screen.y0 - margin, screen.y1 + margin, screen.y1 + margin};
-    double ux0 = INFINITY, uy0 = INFINITY, ux1 = -INFINITY, uy1 = -INFINITY;
+    double ux0 = inf, uy0 = inf, ux1 = -inf, uy1 = -inf;
     for (int i = 0; i < 4; ++i) {
         double x = xs[i], y = ys[i];
         cairo_device_to_user(cr, &x, &y);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <progress/CircularProgressView.h>
 #include <uikit/UIImageView.h>
@@ -151,7 +152,8 @@ void ViewPainter::clipToSubtree(const UIView& view)
 {
     // A group is as large as the clip; bounding it by what the subtree can cover keeps a small
     // faded view from costing a screen-sized group.
-    drawing::DeviceBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    drawing::DeviceBox box{inf, inf, -inf, -inf};
     addSubtreeBox(view, box, 0);
     box = box.intersected(m_screen);
     if (!box.isFinite())

@@ -222,7 +222,7 @@ bool class_addMethod(Class cls, SEL name, IMP imp, const char* types)
 {
     if (!cls || !name || !imp)
         return false;
-    if (cls->methods.count(name))
+    if (cls->methods.contains(name))
         return false;
     cls->methods.emplace(name, objc_method{name, imp, rt::internTypes(types ? types : "")});
     rt::Runtime::flushCaches();
@@ -301,7 +301,7 @@ void MSHookMessageEx(Class cls, SEL selector, IMP replacement, IMP* result)
     Method m = class_getInstanceMethod(cls, selector);
     if (!m)
         return;
-    if (cls->methods.count(selector)) {
+    if (cls->methods.contains(selector)) {
         if (result)
             *result = m->imp;
         method_setImplementation(m, replacement);

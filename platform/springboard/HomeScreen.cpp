@@ -92,7 +92,8 @@ void HomeScreen::fill(UIView* view, SBIconCatalog* catalog, const std::vector<Ic
     }
     const size_t cells = static_cast<size_t>(rows) * 4;
     for (size_t i = 0; i < apps.size() && i < cells; ++i) {
-        const double col = static_cast<double>(i % 4), row = static_cast<double>(i / 4);
+        const size_t line = i / 4;
+        const double col = static_cast<double>(i % 4), row = static_cast<double>(line);
         addIcon(view, apps[i].second, apps[i].first, gap + col * (kIcon + gap), kTop + row * kRowPitch, true);
     }
 

@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include <cmath>
+
 #include <foundation/Trace.h>
 
 #include <foundation/Device.h>
@@ -186,7 +188,7 @@ const char* batteryStateName(int state)
 
 void Host::setBattery(int batteryState, float level)
 {
-    platform::Trace::lazy("host", [&] { return std::string(batteryStateName(batteryState) + std::string(", level ") + std::to_string(static_cast<int>(level * 100 + 0.5f)) + "%"); });
+    platform::Trace::lazy("host", [&] { return std::string(batteryStateName(batteryState) + std::string(", level ") + std::to_string(std::lround(level * 100)) + "%"); });
     turn([&] {
         auto& device = platform::Device::current();
         const bool connecting = onExternalPower(batteryState) && !onExternalPower(device.batteryState);

@@ -139,7 +139,8 @@ void SBDashBoardViewController::viewDidLayoutSubviews()
     const double x0 = (w - (3 * side + 2 * kKeyColumnGap)) / 2;
     const double y0 = h * 0.36;
     for (size_t i = 0; i < m_keys.size(); ++i) {
-        const double col = static_cast<double>(i % 3), row = static_cast<double>(i / 3);
+        const size_t line = i / 3;
+        const double col = static_cast<double>(i % 3), row = static_cast<double>(line);
         m_keys[i]->setFrame(CGRectMake(x0 + col * (side + kKeyColumnGap), y0 + row * (side + kKeyRowGap), side, side));
     }
 }

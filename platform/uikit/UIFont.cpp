@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include <pango/pangocairo.h>
@@ -56,7 +57,7 @@ const std::string& UIFont::familyName()
 int UIFont::pangoWeight(UIFontWeight weight)
 {
     int best = 400;
-    double bestDistance = INFINITY;
+    double bestDistance = std::numeric_limits<double>::infinity();
     for (auto [w, css] : kWeights) {
         double d = std::fabs(w - weight);
         if (d < bestDistance) {

@@ -85,7 +85,8 @@ render::Surface ContactSheet::draw() const
         const Cell& c = m_cells[i];
         const int x = kGap + static_cast<int>(i % static_cast<size_t>(columns)) * (cellW + kGap);
         const int y = kGap + static_cast<int>(i / static_cast<size_t>(columns)) * (cellH + kCaption + kGap);
-        cairo_set_source_surface(cr, c.thumbnail.get(), x + (cellW - c.thumbnail.width()) / 2, y);
+        const int left = x + (cellW - c.thumbnail.width()) / 2; // whole pixels keep the thumbnail sharp
+        cairo_set_source_surface(cr, c.thumbnail.get(), left, y);
         cairo_paint(cr);
         cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
         caption(cr, layout, timeText(c.seconds), x, y + cellH + 3, cellW, true);

@@ -73,8 +73,8 @@ bool isVersion(std::string_view s)
 
 bool isTimeZoneName(std::string_view s)
 {
-    if (s.empty() || s.size() > 64 || s.front() == '/' || s.back() == '/' || s.find("//") != s.npos ||
-        s.find("..") != s.npos)
+    if (s.empty() || s.size() > 64 || s.front() == '/' || s.back() == '/' || s.find("//") != std::string_view::npos ||
+        s.find("..") != std::string_view::npos)
         return false;
     return std::all_of(s.begin(), s.end(), [](char c) {
         return isAsciiAlpha(c) || isAsciiDigit(c) || c == '_' || c == '+' || c == '-' || c == '/';

@@ -25,7 +25,7 @@ Noun nounOf(ParamKind kind)
     case ParamKind::DevicePath: return {"device path", "device paths"};
     case ParamKind::Choice: return {"choice", "choices"};
     case ParamKind::Switch: return {"switch", "switches"};
-    case ParamKind::Value: return {"value", "values"};
+    case ParamKind::Value:
     case ParamKind::Expected: return {"value", "values"};
     case ParamKind::Operator: return {"operator", "operators"};
     case ParamKind::KeyPath: return {"path", "paths"};

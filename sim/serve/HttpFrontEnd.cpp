@@ -189,7 +189,7 @@ void HttpFrontEnd::routes()
         if (res.body.empty())
             fail(res, res.status, reasonFor(res.status));
     });
-    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr& ep) {
         std::string what = "internal error";
         try {
             if (ep)

@@ -50,7 +50,8 @@ public:
     {
         if (m_thread.joinable()) {
             m_ending = true;
-            pthread_kill(m_thread.native_handle(), SIGTERM);
+            // Every thread blocks SIGTERM and this one waits for it, so it ends the wait, not the process.
+            pthread_kill(m_thread.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
             m_thread.join();
         }
     }

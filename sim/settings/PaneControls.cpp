@@ -33,13 +33,13 @@ PaneControls::PaneControls(PRXRootListController& controller)
             continue;
         }
         const bool afterHeader = !m_items.empty() && m_items.back().kind == PaneItem::Kind::Header;
-        addContainer(*section, !afterHeader);
+        addContainer(section.get(), !afterHeader);
     }
 }
 
-void PaneControls::addContainer(UIView& view, bool startsSection)
+void PaneControls::addContainer(UIView* view, bool startsSection)
 {
-    auto* container = dynamic_cast<PRXSectionContainerView*>(&view);
+    auto* container = dynamic_cast<PRXSectionContainerView*>(view);
     if (!container)
         return;
     for (auto& row : container->rows()) {

@@ -46,7 +46,7 @@ public:
     std::string describe(const std::function<std::string(const PaneItem&)>& note = {}) const;
 
 private:
-    void addContainer(UIView& container, bool startsSection);
+    void addContainer(UIView* view, bool startsSection);
     static std::optional<PaneItem> itemFor(const rt::Ref<UIView>& row);
     std::vector<PaneItem> m_items;
 };

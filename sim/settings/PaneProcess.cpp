@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
-
 namespace sim {
 
 std::filesystem::path PaneProcess::command()

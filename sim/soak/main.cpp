@@ -11,7 +11,8 @@
 
 #include "SoakRun.h"
 
-int main(int argc, char** argv)
+// An exception nothing expected ends the run through std::terminate, which names it.
+int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
 {
     soak::SoakOptions options;
     options.extensionLibrary = DUSKWELL_EXTENSION_PATH;

@@ -94,10 +94,10 @@ TEST(HostileInput, CorpusFilesReadSilentlyAndWellFormedOnesReadAsTheirValue)
         ++files;
         const auto name = entry.path().filename().string();
         const auto value = PropertyListCodec::read(slurp(entry.path()));
-        if (mustRead.count(name)) {
+        if (mustRead.contains(name)) {
             EXPECT_TRUE(value) << name;
         }
-        if (mustNotRead.count(name)) {
+        if (mustNotRead.contains(name)) {
             EXPECT_FALSE(value) << name;
         }
     }

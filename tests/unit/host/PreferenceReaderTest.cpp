@@ -29,7 +29,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class PreferenceReading : public TempDevice {
 protected:
-    void store(PropertyList root, Format format = Format::Binary) { ASSERT_TRUE(PropertyListFile::write(kPreferenceFilePath, root, format)); }
+    void store(const PropertyList& root, Format format = Format::Binary) { ASSERT_TRUE(PropertyListFile::write(kPreferenceFilePath, root, format)); }
     // The file holding one key, read back whole.
     PreferenceDictionary withOnly(const char* key, PropertyList value)
     {

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(PresentationTest, AbsentIdentifierTextsAndActionsStillPresent)
 {
-    const id none = nullptr;
+    id none = nullptr;
     rt::send<void>(controller.get(), DW_SEL("presentNotificationWithApp:title:subtitle:description:action:dismiss:"), none, none, none,
                    none, none, none);
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -75,7 +76,7 @@ TEST_F(Ring, EaseOutSlowsDown)
     ring->setProgress(1, CircularProgressTimingEaseOut, 0.5, 0);
     auto s = sample(0.5);
     ASSERT_GT(s.size(), 3u);
-    double lastStep = INFINITY;
+    double lastStep = std::numeric_limits<double>::infinity();
     double last = 0;
     for (auto [t, p] : s) {
         double step = p - last;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <uikit/UIFont.h>
 #include <uikit/UILabel.h>
 
@@ -14,7 +16,7 @@ TEST_F(Compositing, ViewsThatShowNothingLetWhatIsBeneathShowThrough)
         double alpha;
         bool hidden;
     };
-    const Case cases[] = {{"alpha 0", 0, false}, {"hidden", 1, true}, {"negative alpha", -3, false}, {"NaN alpha", NAN, false}};
+    const Case cases[] = {{"alpha 0", 0, false}, {"hidden", 1, true}, {"negative alpha", -3, false}, {"NaN alpha", std::nan(""), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UIWindow* w = window(UIColor::redColor().get());

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -199,7 +200,7 @@ TEST_F(Pictures, OutputsThatCannotBeWrittenFailAtOnceNamingThePath)
         }
     }
     EXPECT_THROW(sim::FrameRecorder(Options(0)), std::invalid_argument);
-    EXPECT_THROW(sim::FrameRecorder(Options(NAN)), std::invalid_argument);
+    EXPECT_THROW(sim::FrameRecorder(Options(std::nan(""))), std::invalid_argument);
     EXPECT_THROW(sim::writeSnapshot(missing), std::runtime_error);
 }
 

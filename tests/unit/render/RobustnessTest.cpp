@@ -1,5 +1,7 @@
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 #include <progress/CircularProgressView.h>
@@ -18,7 +20,7 @@ using Robustness = RenderTest;
 bool sameBytes(const render::Surface& a, const render::Surface& b)
 {
     return a.width() == b.width() && a.height() == b.height() && a.stride() == b.stride() &&
-           std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride() * a.height())) == 0;
+           std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride()) * static_cast<size_t>(a.height())) == 0;
 }
 
 TEST_F(Robustness, BadGeometryDrawsNothingOrClampedAndNeverStopsTheDrawing)
@@ -30,14 +32,14 @@ TEST_F(Robustness, BadGeometryDrawsNothingOrClampedAndNeverStopsTheDrawing)
     };
     const Rgba blackScreen{0, 0, 0, 1}, redScreen{1, 0, 0, 1};
     const Case cases[] = {
-        {"NaN frame", [](UIView& v) { v.setFrame(CGRectMake(NAN, 0, NAN, 10)); }, blackScreen},
-        {"infinite centre", [](UIView& v) { v.setCenter({INFINITY, 0}); }, blackScreen},
+        {"NaN frame", [](UIView& v) { v.setFrame(CGRectMake(std::nan(""), 0, std::nan(""), 10)); }, blackScreen},
+        {"infinite centre", [](UIView& v) { v.setCenter({std::numeric_limits<double>::infinity(), 0}); }, blackScreen},
         {"zero size", [](UIView& v) { v.setFrame(CGRectMake(20, 20, 0, 0)); }, blackScreen},
         {"negative size", [](UIView& v) { v.setFrame(CGRectMake(30, 30, -20, -20)); }, blackScreen},
         {"huge frame", [](UIView& v) { v.setFrame(CGRectMake(-1e12, -1e12, 2e12, 2e12)); }, redScreen},
         {"huge scale", [](UIView& v) { v.setTransform(CGAffineTransformMakeScale(1e13, 1e13)); }, redScreen},
         {"zero scale", [](UIView& v) { v.setTransform(CGAffineTransformMakeScale(0, 0)); }, blackScreen},
-        {"NaN transform", [](UIView& v) { v.setTransform({NAN, 0, 0, 1, 0, 0}); }, blackScreen},
+        {"NaN transform", [](UIView& v) { v.setTransform({std::nan(""), 0, 0, 1, 0, 0}); }, blackScreen},
         {"tiny scale", [](UIView& v) { v.setTransform(CGAffineTransformMakeScale(1e-300, 1e-300)); }, blackScreen},
     };
     for (const Case& c : cases) {
@@ -82,7 +84,7 @@ TEST_F(Robustness, MissingPicturesAndUnusableFontsDrawNothing)
     auto nanFont = view<UILabel>(CGRectMake(0, 20, 40, 20));
     nanFont->setText("W");
     nanFont->setTextColor(UIColor::whiteColor().get());
-    nanFont->setFont(UIFont::systemFontOfSize(NAN).get());
+    nanFont->setFont(UIFont::systemFontOfSize(std::nan("")).get());
     for (UIView* v : std::initializer_list<UIView*>{noImage.get(), emptyImage.get(), hugeFont.get(), nanFont.get()})
         w->addSubview(v);
     auto s = render();

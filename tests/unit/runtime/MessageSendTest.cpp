@@ -90,7 +90,8 @@ TEST(MessageSend, SuperSendSkipsTheOverride)
 TEST(Runtime, ResetStartsAFreshWorldButKeepsSelectors)
 {
     SEL before = sel_registerName("legs");
-    EXPECT_EQ(objc_getClass("Dog"), Dog::class_());
+    Class dog = Dog::class_(); // made before the look-up: the two sides of a comparison run in no set order
+    EXPECT_EQ(objc_getClass("Dog"), dog);
     rt::Runtime::reset();
     EXPECT_EQ(objc_getClass("Dog"), nullptr);
     EXPECT_EQ(sel_registerName("legs"), before);

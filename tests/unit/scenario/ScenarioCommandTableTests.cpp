@@ -28,7 +28,7 @@ std::string sampleFor(const Param& p)
     case ParamKind::DevicePath: return "/var/mobile/file.txt";
     case ParamKind::Choice:
     case ParamKind::Switch: return std::string(p.choices.back());
-    case ParamKind::Value: return "7";
+    case ParamKind::Value:
     case ParamKind::Expected: return "7";
     case ParamKind::Operator: return "==";
     case ParamKind::KeyPath: return "controller.view[0].alpha";
@@ -129,9 +129,7 @@ TEST(ScenarioCommandTable, EveryCommandParsesWithRequiredAndWithAllArguments)
         for (bool all : {false, true}) {
             std::string line(c.name);
             for (const auto& p : c.params) {
-                if (p.form == ParamForm::Required)
-                    line += " " + sampleFor(p);
-                else if (all && p.form == ParamForm::Optional)
+                if (p.form == ParamForm::Required || (all && p.form == ParamForm::Optional))
                     line += " " + sampleFor(p);
                 else if (all && p.form == ParamForm::Keyword)
                     line += " " + std::string(p.name) + " " + sampleFor(p);

@@ -8,7 +8,6 @@
 namespace scenario {
 namespace {
 
-using test::parse;
 using test::parseOk;
 using test::stepArg;
 

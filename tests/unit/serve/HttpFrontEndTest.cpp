@@ -61,9 +61,9 @@ protected:
         c.set_read_timeout(5, 0);
         return c;
     }
-    httplib::Result post(const std::string& path, const std::string& body, httplib::Headers headers = {}) const
+    httplib::Result post(const std::string& path, const std::string& body, const httplib::Headers& headers = {}) const
     {
-        return client().Post(path.c_str(), headers, body, "application/json");
+        return client().Post(path, headers, body, "application/json");
     }
 
     MainQueue queue{[] {}};
@@ -131,8 +131,8 @@ TEST_F(HttpFrontEndTest, BadRequestsGetTheirStatusAndATextBody)
     };
     for (const auto& c : cases) {
         auto cl = client();
-        httplib::Result res = std::string(c.method) == "GET" ? cl.Get(c.path.c_str(), c.headers)
-                                                             : cl.Post(c.path.c_str(), c.headers, c.body, "application/json");
+        httplib::Result res = std::string(c.method) == "GET" ? cl.Get(c.path, c.headers)
+                                                             : cl.Post(c.path, c.headers, c.body, "application/json");
         ASSERT_TRUE(res) << c.method << " " << c.path;
         EXPECT_EQ(res->status, c.status) << c.method << " " << c.path;
         EXPECT_NE(res->body.find(c.says), std::string::npos) << c.path << ": " << res->body;

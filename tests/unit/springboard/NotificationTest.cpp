@@ -7,7 +7,6 @@
 
 namespace {
 
-using springboard::BootOptions;
 using springboard::Host;
 using springboard::IncomingNotification;
 

@@ -67,8 +67,9 @@ TEST_F(DisplayLink, InvalidatingFromItsOwnCallbackEndsItAfterThatTick)
 {
     int ticks = 0;
     struct Witness {
-        int* deaths;
+        explicit Witness(int* d) : deaths(d) {}
         ~Witness() { ++*deaths; }
+        int* deaths;
     };
     int deaths = 0;
     auto witness = std::make_shared<Witness>(&deaths);
@@ -118,8 +119,9 @@ TEST_F(DisplayLink, EndingTheProcessDropsRunningLinks)
 {
     int deaths = 0;
     struct Witness {
-        int* deaths;
+        explicit Witness(int* d) : deaths(d) {}
         ~Witness() { ++*deaths; }
+        int* deaths;
     };
     auto witness = std::make_shared<Witness>(&deaths);
     CADisplayLink::displayLink([witness](CADisplayLink*) {})->addToMainRunLoop();

@@ -44,7 +44,7 @@ TEST(ImageContext, ContextsNestAndImpossibleSizesStillPairBeginWithEnd)
     UIGraphicsBeginImageContext(CGSizeMake(4, 4));
     CGContextRef outer = UIGraphicsGetCurrentContext();
     ASSERT_NE(outer, nullptr);
-    for (CGSize bad : {CGSizeMake(0, 4), CGSizeMake(-1, 1), CGSizeMake(NAN, 1), CGSizeMake(1e9, 1e9), CGSizeMake(5000, 5000)}) {
+    for (CGSize bad : {CGSizeMake(0, 4), CGSizeMake(-1, 1), CGSizeMake(std::nan(""), 1), CGSizeMake(1e9, 1e9), CGSizeMake(5000, 5000)}) {
         UIGraphicsBeginImageContext(bad);
         EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
         EXPECT_EQ(UIGraphicsGetImageFromCurrentImageContext(), nullptr);

@@ -1,6 +1,8 @@
 #include "ImageFixtures.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <uikit/UIGraphics.h>
 
@@ -152,7 +154,7 @@ TEST(ImageDrawing, DegenerateDrawsChangeNothingAndLeaveTheContextUsable)
     red->drawInRect(CGRectMake(0, 0, 1, 1), kCGBlendModeCopy, 1); // no context: nothing to do
 
     UIGraphicsBeginImageContext(CGSizeMake(1, 1));
-    for (CGRect r : {CGRectMake(0, 0, 0, 1), CGRectMake(0, 0, 1e-300, 1), CGRectMake(0, 0, 1, NAN), CGRectMake(INFINITY, 0, 1, 1)})
+    for (CGRect r : {CGRectMake(0, 0, 0, 1), CGRectMake(0, 0, 1e-300, 1), CGRectMake(0, 0, 1, std::nan("")), CGRectMake(std::numeric_limits<double>::infinity(), 0, 1, 1)})
         red->drawInRect(r, kCGBlendModeCopy, 1);
     rt::make<UIImage>()->drawInRect(CGRectMake(0, 0, 1, 1), kCGBlendModeCopy, 1); // an image without pixels
     const auto* bytes = static_cast<const uint8_t*>(CGBitmapContextGetData(UIGraphicsGetCurrentContext()));

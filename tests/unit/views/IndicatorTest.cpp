@@ -69,7 +69,7 @@ TEST_F(Indicator, WithoutANightstandControllerTheListIsAbsentAndTheDotHidden)
 
 TEST_F(Indicator, ShowsTheDotForAnyNumberOfPendingApplicationsAndHidesItForNone)
 {
-    for (auto list : {stringList({"com.example.mail"}), stringList({"com.example.mail", "com.example.chat", "com.example.news"}), stringList({})}) {
+    for (const auto& list : {stringList({"com.example.mail"}), stringList({"com.example.mail", "com.example.chat", "com.example.news"}), stringList({})}) {
         SCOPED_TRACE(list->count());
         installController(list);
         update();

@@ -19,6 +19,7 @@ void expectRectNear(CGRect actual, CGRect expected)
 }
 
 double f32(double v) { return static_cast<double>(static_cast<float>(v)); }
+double f32(float v) { return static_cast<double>(v); }
 
 using QuickLook = QuickLookTest;
 
@@ -315,7 +316,7 @@ TEST_F(QuickLook, EachQuickLookKeepsItsOwnTransitionFlag)
 TEST_F(QuickLook, TextsOfAnyScriptLayOut)
 {
     installIcons();
-    const std::string invalid("\xff\xfe\xc3(\xe2\x82", 7);
+    const std::string invalid("\xff\xfe\xc3(\xe2\x82\0", 7); // invalid UTF-8, then a NUL
     const std::string texts[] = {
         "",
         "👩‍👩‍👧‍👦 🇩🇪 ✈︎ e\u0301\u0302\u0303",
