@@ -12,7 +12,7 @@
 #include <foundation/Device.h>
 #include <foundation/PropertyListFile.h>
 
-#include "host/PreferenceFile.h"
+#include <host/PreferenceFile.h>
 
 namespace {
 

@@ -5,6 +5,7 @@
 // from the process installs nothing and its slot stays empty, so its original is never called.
 #include <span>
 
+#include <contract/DuskwellContract.h>
 #include <runtime/Hooking.h>
 
 namespace duskwell {
@@ -25,14 +26,3 @@ void installGatedRows();
 void installUngatedRows();
 
 } // namespace duskwell
-
-// Inspection from the simulator: the rows and whether each slot is filled.
-extern "C" {
-struct DuskwellHookStatus {
-    const char* row;
-    const char* className;
-    const char* selector;
-    bool installed;
-};
-size_t DuskwellHookStatusList(DuskwellHookStatus* out, size_t capacity);
-}

@@ -1,4 +1,5 @@
-#include "Inspection.h"
+// The reading symbols of the contract (DuskwellReadSettings, DuskwellReadCaptures).
+#include <contract/DuskwellContract.h>
 
 #include "DuskwellSettings.h"
 #include "HostCaptures.h"

@@ -16,9 +16,8 @@
 #include <optional>
 #include <string>
 
+#include <contract/DuskwellContract.h>
 #include <foundation/PropertyList.h>
-
-#include "PreferenceKeys.h"
 
 namespace duskwell {
 

@@ -6,9 +6,9 @@
 //   2. the preference loader: the reload observer, then one loadPreferences (every process).
 #include <string_view>
 
-namespace duskwell {
+#include <contract/DuskwellContract.h>
 
-inline constexpr const char* kReloadNotification = "com.emberfinch.velvetineprefs/changed";
+namespace duskwell {
 
 void startUp();
 void startPreferenceLoader();

@@ -3,11 +3,10 @@
 // controller and puts the controller's layer on top; every pass, and every request of the host
 // for another level, pins the window at level 9999. The window owns its controller through the
 // added alwaysOnDisplay property.
+#include <contract/DuskwellContract.h>
 #include <runtime/Runtime.h>
 
 namespace duskwell {
-
-inline constexpr double kNightstandWindowLevel = 9999.0;
 
 extern void (*g_statusBarLayoutSubviews)(id, SEL);
 extern void (*g_statusBarSetWindowLevel)(id, SEL, double);

@@ -13,30 +13,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <layout/ProjectFiles.h>
+#include <pictures/FrameRecorder.h>
+#include <run/InspectorRoots.h>
+#include <run/ScenarioRunner.h>
 #include <scenario/Command.h>
 #include <scenario/Parser.h>
-
-#include "run/InspectorRoots.h"
-#include "pictures/FrameRecorder.h"
-#include "run/ScenarioRunner.h"
-#include "settings/InstallCommand.h"
-#include "settings/SettingsCommand.h"
-#include "settings/SpringBoardCommand.h"
-#include "serve/ServeCommand.h"
+#include <settings/InstallCommand.h>
+#include <settings/SettingsCommand.h>
+#include <settings/SpringBoardCommand.h>
+#include <serve/ServeCommand.h>
 
 namespace {
-
-std::filesystem::path besideExecutable(const std::filesystem::path& relative, const char* fallback)
-{
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto candidate = exe.parent_path() / relative;
-        if (std::filesystem::exists(candidate, ec))
-            return candidate;
-    }
-    return fallback;
-}
 
 std::filesystem::path outFileOf(const std::string& outDir, const std::string& fileName, const char* suffix)
 {
@@ -265,9 +253,8 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
         std::cout << scenario::commandReference();
         return 0;
     }
-    const sim::ProjectFiles project{besideExecutable("../lib/libDuskwell.so", DUSKWELL_EXTENSION_PATH), DUSKWELL_ASSETS_DIR,
-                                    besideExecutable("../lib/DuskwellPrefs.bundle", DUSKWELL_PANE_BUNDLE),
-                                    besideExecutable("../lib/DuskwellPrefs.plist", DUSKWELL_PANE_ENTRY)};
+    // Found beside this program, in the build tree as under an install prefix.
+    const auto project = sim::ProjectFiles::besideThisProgram();
     if (*settings) {
         for (auto* sub : settings->get_subcommands())
             settingsRequest.command = sub->get_name();
@@ -300,8 +287,8 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
     if (!device.empty())
         options.deviceFolder = device;
     options.trace = quiet ? sim::TraceFormat::None : json ? sim::TraceFormat::Json : sim::TraceFormat::Text;
-    options.extensionLibrary = besideExecutable("../lib/libDuskwell.so", DUSKWELL_EXTENSION_PATH);
-    options.assetsFolder = DUSKWELL_ASSETS_DIR;
+    options.extensionLibrary = project.extensionLibrary;
+    options.assetsFolder = project.assetsFolder;
     options.paneBundle = project.paneBundle;
     options.paneEntry = project.paneEntry;
     options.fps = fps;

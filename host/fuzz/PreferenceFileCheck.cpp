@@ -18,7 +18,6 @@
 #include <foundation/XMLPropertyListValidator.h>
 
 #include <host/PreferenceFile.h>
-#include <host/PreferenceKeys.h>
 #include <host/PreferenceReader.h>
 
 namespace duskwell {

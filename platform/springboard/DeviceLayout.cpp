@@ -3,7 +3,6 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <regex>
 #include <stdexcept>
 #include <system_error>
 
@@ -77,23 +76,6 @@ void DeviceLayout::installExtension(const std::filesystem::path& library, const 
         throw std::runtime_error(name + ".plist: the filter cannot be encoded");
     copyFile(library, folder + "/" + name + ".dylib");
     writeFile(folder + "/" + name + ".plist", *xml);
-}
-
-size_t DeviceLayout::installBoltImages(const std::filesystem::path& assetsFolder) const
-{
-    static const std::regex kBolt(R"(bolt@[1-9]x\.png)");
-    std::error_code ec;
-    size_t copied = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(assetsFolder, ec)) {
-        const std::string file = entry.path().filename().string();
-        if (!std::regex_match(file, kBolt))
-            continue;
-        copyFile(entry.path(), std::string(kSupportFolder) + "/" + file);
-        ++copied;
-    }
-    if (ec)
-        throw std::runtime_error(assetsFolder.string() + ": " + ec.message());
-    return copied;
 }
 
 namespace {

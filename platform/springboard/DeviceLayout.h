@@ -1,11 +1,10 @@
 #pragma once
-// DeviceLayout: installs the project into a device's folder as a phone's package would lay
-// it out: an extension library as <name>.dylib with its <name>.plist filter (an XML property
+// DeviceLayout: installs files into a device's folder as a phone's packages would lay them
+// out: an extension library as <name>.dylib with its <name>.plist filter (an XML property
 // list naming the executables it loads into) under /Library/MobileSubstrate/DynamicLibraries,
-// the bolt images under /Library/Application Support/Duskwell, a settings pane bundle under
-// /Library/PreferenceBundles with its Settings entry under /Library/PreferenceLoader/Preferences,
-// application icons under /Applications/<id>.app. Paths are parameters, so it works whichever
-// build made the files.
+// a settings pane bundle under /Library/PreferenceBundles with its Settings entry under
+// /Library/PreferenceLoader/Preferences, application icons under /Applications/<id>.app, any
+// other file at a device path. It knows no extension by name: names and paths are parameters.
 // Every failure throws std::runtime_error naming the file; a successful call leaves complete
 // files only.
 #include <filesystem>
@@ -18,7 +17,6 @@ namespace springboard {
 
 class DeviceLayout {
 public:
-    static constexpr const char* kSupportFolder = "/Library/Application Support/Duskwell";
     static constexpr const char* kPreferenceBundles = "/Library/PreferenceBundles";
     static constexpr const char* kPreferenceEntries = "/Library/PreferenceLoader/Preferences";
 
@@ -27,11 +25,6 @@ public:
     // Copies `library` to <name>.dylib and writes <name>.plist with Filter → Executables.
     void installExtension(const std::filesystem::path& library, const std::string& name,
                           const std::vector<std::string>& executables) const;
-    // The system's own library, loaded into SpringBoard.
-    void installDuskwell(const std::filesystem::path& library) const { installExtension(library, "Duskwell", {"SpringBoard"}); }
-    // Copies every bolt@<n>x.png of `assetsFolder` (the source tree's assets/Duskwell); answers
-    // how many there were.
-    size_t installBoltImages(const std::filesystem::path& assetsFolder) const;
     // Copies a settings pane: the folder "<name>.bundle" (its Info.plist, the library its
     // CFBundleExecutable names, and its other files) to /Library/PreferenceBundles/<name>.bundle,
     // then the Settings entry file that names it (a property list) into the entries folder, so

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "../inspect/Inspector.h"
+#include <inspect/Inspector.h>
 
 namespace sim {
 

@@ -26,7 +26,7 @@
 
 #include <scenario/Arg.h>
 
-#include "../inspect/InspectValue.h"
+#include <inspect/InspectValue.h>
 
 namespace sim {
 

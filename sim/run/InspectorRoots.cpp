@@ -3,14 +3,12 @@
 #include "PostRecorder.h"
 #include "PreferenceValues.h"
 
+#include <contract/DuskwellContract.h>
 #include <foundation/DarwinNotifyCenter.h>
 #include <foundation/Device.h>
 #include <foundation/Process.h>
 #include <foundation/PropertyListFile.h>
 #include <foundation/RunLoop.h>
-#include <host/HookTable.h>
-#include <host/Inspection.h>
-#include <host/PreferenceKeys.h>
 #include <runtime/MessageSend.h>
 #include <springboard/Host.h>
 #include <uikit/UIWindow.h>

@@ -4,7 +4,7 @@
 // settings (the extension's snapshot), controller (the nightstand controller's shared
 // instance, nil before it exists), windows, and the host's live objects (statusBar,
 // lockScreen, listController, priorityList, gestureView).
-#include "../inspect/Inspector.h"
+#include <inspect/Inspector.h>
 
 namespace sim {
 

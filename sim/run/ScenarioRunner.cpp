@@ -13,13 +13,14 @@
 #include <foundation/PropertyListCodec.h>
 #include <foundation/PropertyListFile.h>
 #include <foundation/Trace.h>
+#include <layout/DuskwellLayout.h>
 #include <springboard/DeviceLayout.h>
 #include <springboard/Host.h>
 #include <scenario/Command.h>
 
 #include "Expectation.h"
 #include "InspectorRoots.h"
-#include "../pictures/Snapshot.h"
+#include <pictures/Snapshot.h>
 #include "PostRecorder.h"
 #include "PreferenceValues.h"
 #include "StepCommands.h"
@@ -105,8 +106,9 @@ void ScenarioRunner::prepareDevice()
     const auto& setup = m_scenario.setup;
     if (setup.process == scenario::ProcessKind::Application && setup.executable)
         executables.push_back(std::filesystem::path(*setup.executable).filename().string());
-    layout.installExtension(m_options.extensionLibrary, "Duskwell", executables);
-    layout.installBoltImages(m_options.assetsFolder);
+    const DuskwellLayout project(platform::Device::current());
+    project.installExtension(m_options.extensionLibrary, executables);
+    project.installBoltImages(m_options.assetsFolder);
     // `settings` steps run the real pane, which the Settings app loads from the device.
     if (!m_options.paneBundle.empty())
         layout.installPreferenceBundle(m_options.paneBundle, m_options.paneEntry);

@@ -13,8 +13,8 @@
 
 #include <scenario/Scenario.h>
 
-#include "../inspect/Inspector.h"
-#include "../pictures/FrameRecorder.h"
+#include <inspect/Inspector.h>
+#include <pictures/FrameRecorder.h>
 
 namespace sim {
 

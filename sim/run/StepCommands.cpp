@@ -18,7 +18,7 @@
 #include <uikit/TouchDispatcher.h>
 
 #include "PreferenceValues.h"
-#include "settings/PaneProcess.h"
+#include <settings/PaneProcess.h>
 
 namespace sim {
 

@@ -11,7 +11,7 @@
 #include <foundation/Process.h>
 #include <foundation/RunLoop.h>
 #include <render/Renderer.h>
-#include <springboard/DeviceLayout.h>
+#include <layout/DuskwellLayout.h>
 #include <springboard/Host.h>
 #include <uikit/UIWindow.h>
 
@@ -90,10 +90,7 @@ void PhoneSession::prepareDevice()
     device.startDate = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     device.timeZone = m_options.timeZone;
     m_screen = device.screen;
-    springboard::DeviceLayout layout(device);
-    layout.installDuskwell(m_options.files.extensionLibrary);
-    layout.installBoltImages(m_options.files.assetsFolder);
-    layout.installPreferenceBundle(m_options.files.paneBundle, m_options.files.paneEntry);
+    DuskwellLayout(device).installAll(m_options.files);
 }
 
 void PhoneSession::start()

@@ -23,7 +23,7 @@
 #include <foundation/Clock.h>
 #include <foundation/Device.h>
 
-#include <settings/InstallCommand.h>
+#include <layout/ProjectFiles.h>
 
 #include "FrameEncoder.h"
 #include "FrameHub.h"

@@ -10,7 +10,6 @@
 #include <prefixui/PRXPreferencesSwitchView.h>
 #include <prefixui/PRXSliderView.h>
 #include <prefixui/PreferenceDomain.h>
-#include <run/PreferenceValues.h>
 #include <uikit/UIGestureRecognizer.h>
 
 namespace sim {

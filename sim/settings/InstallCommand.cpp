@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include <foundation/Device.h>
-#include <springboard/DeviceLayout.h>
+#include <layout/DuskwellLayout.h>
 
 namespace sim {
 
@@ -20,10 +20,7 @@ int InstallCommand::run(const std::filesystem::path& device, const ProjectFiles&
     platform::Device::setCurrent(std::make_unique<platform::Device>(device, std::make_unique<platform::VirtualClock>()));
     int status = 0;
     try {
-        springboard::DeviceLayout layout(platform::Device::current());
-        layout.installDuskwell(files.extensionLibrary);
-        const size_t bolts = layout.installBoltImages(files.assetsFolder);
-        layout.installPreferenceBundle(files.paneBundle, files.paneEntry);
+        const size_t bolts = DuskwellLayout(platform::Device::current()).installAll(files);
         out << "installed the extension, " << bolts << " bolt images and the settings pane in " << device.string() << "\n";
     } catch (const std::exception& e) {
         err << "duskwell install: " << e.what() << "\n";

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <contract/DuskwellContract.h>
 #include <foundation/DarwinSocketTransport.h>
 #include <foundation/Device.h>
 #include <foundation/Process.h>
-#include <host/PreferenceKeys.h>
 #include <prefixui/PreferenceDomain.h>
 #include <runtime/MessageSend.h>
 

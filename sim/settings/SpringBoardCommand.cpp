@@ -18,12 +18,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <contract/DuskwellContract.h>
 #include <foundation/DarwinNotifyCenter.h>
 #include <foundation/DarwinSocketTransport.h>
 #include <foundation/Device.h>
 #include <foundation/Process.h>
 #include <foundation/RunLoop.h>
-#include <host/HookTable.h>
 #include <springboard/DeviceLayout.h>
 #include <springboard/Host.h>
 

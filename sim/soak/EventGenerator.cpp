@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include <host/PreferenceKeys.h>
+#include <contract/DuskwellContract.h>
 
 namespace soak {
 

@@ -7,14 +7,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include <contract/DuskwellContract.h>
 #include <foundation/DarwinNotifyCenter.h>
 #include <foundation/Device.h>
 #include <foundation/PropertyListFile.h>
 #include <foundation/RunLoop.h>
-#include <host/PreferenceFile.h>
 #include <run/PreferenceValues.h>
-#include <host/Respring.h>
-#include <host/StartUp.h>
 #include <springboard/Host.h>
 #include <uikit/TouchDispatcher.h>
 #include <uikit/UIScreen.h>

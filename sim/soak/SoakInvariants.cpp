@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <vector>
 
+#include <contract/DuskwellContract.h>
 #include <foundation/Device.h>
 #include <foundation/NSCalendar.h>
 #include <foundation/NSDate.h>
 #include <foundation/NSDateComponents.h>
 #include <foundation/NSTimer.h>
-#include <host/HookTable.h>
-#include <host/Inspection.h>
-#include <host/StatusBarWindowHooks.h>
 #include <runtime/MessageSend.h>
 #include <runtime/Runtime.h>
 #include <springboard/Host.h>

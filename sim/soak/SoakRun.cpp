@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include <contract/DuskwellContract.h>
 #include <foundation/Device.h>
 #include <foundation/NSCalendar.h>
 #include <foundation/NSDate.h>
@@ -13,9 +14,8 @@
 #include <foundation/Process.h>
 #include <foundation/PropertyListFile.h>
 #include <foundation/RunLoop.h>
+#include <layout/DuskwellLayout.h>
 #include <run/PreferenceValues.h>
-#include <host/PreferenceFile.h>
-#include <springboard/DeviceLayout.h>
 #include <springboard/Host.h>
 
 #include "NightstandProbe.h"
@@ -69,8 +69,8 @@ void SoakRun::prepareDevice()
     device.startDate = kStartDate;
     device.batteryState = 1;
     device.batteryLevel = 0.6f;
-    springboard::DeviceLayout layout(device);
-    layout.installDuskwell(m_options.extensionLibrary);
+    const sim::DuskwellLayout layout(device);
+    layout.installExtension(m_options.extensionLibrary);
     layout.installBoltImages(m_options.assetsFolder);
     const auto prefs = m_events.initialPreferences();
     if (prefs.empty())

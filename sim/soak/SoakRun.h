@@ -27,7 +27,7 @@ struct SoakOptions {
     double days = 30;
     bool trace = false;                    // print every step
     std::filesystem::path extensionLibrary; // libDuskwell.so
-    std::filesystem::path assetsFolder;     // the source tree's assets/Duskwell
+    std::filesystem::path assetsFolder;     // the bolt images
 };
 
 class SoakRun {

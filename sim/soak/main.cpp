@@ -9,14 +9,17 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
 
+#include <layout/ProjectFiles.h>
+
 #include "SoakRun.h"
 
 // An exception nothing expected ends the run through std::terminate, which names it.
 int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
 {
     soak::SoakOptions options;
-    options.extensionLibrary = DUSKWELL_EXTENSION_PATH;
-    options.assetsFolder = DUSKWELL_ASSETS_DIR;
+    const auto files = sim::ProjectFiles::besideThisProgram();
+    options.extensionLibrary = files.extensionLibrary;
+    options.assetsFolder = files.assetsFolder;
 
     CLI::App app{"Plays random days on the simulated phone and checks the invariants after every step."};
     app.add_option("--seed", options.seed, "the seed of the events (default: a new one, printed)");

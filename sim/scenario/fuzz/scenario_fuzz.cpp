@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include <sim/scenario/Command.h>
-#include <sim/scenario/Parser.h>
+#include <scenario/Command.h>
+#include <scenario/Parser.h>
 
 namespace {
 

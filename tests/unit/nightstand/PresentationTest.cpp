@@ -9,7 +9,7 @@
 
 #include <nightstand/DuskwellSystemController.h>
 
-#include "../views/ViewsFixture.h"
+#include "tests/unit/views/ViewsFixture.h"
 
 namespace {
 

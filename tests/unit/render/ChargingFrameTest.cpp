@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <layout/DuskwellLayout.h>
+#include <pictures/Snapshot.h>
 #include <runtime/MessageSend.h>
-#include <sim/pictures/Snapshot.h>
-#include <springboard/DeviceLayout.h>
 #include <springboard/Host.h>
 
 #include "RenderFixture.h"
@@ -28,8 +28,8 @@ protected:
         device.screen.scale = 1; // an iPhone X in points: quick to draw
         device.batteryState = 1;
         device.batteryLevel = 0.6f;
-        springboard::DeviceLayout layout(device);
-        layout.installDuskwell(DW_EXTENSION);
+        const sim::DuskwellLayout layout(device);
+        layout.installExtension(DW_EXTENSION);
         layout.installBoltImages(DW_ASSETS);
     }
     void TearDown() override

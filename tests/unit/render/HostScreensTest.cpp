@@ -4,7 +4,7 @@
 
 #include <render/PictureFile.h>
 #include <render/PngEncoder.h>
-#include <sim/pictures/Snapshot.h>
+#include <pictures/Snapshot.h>
 #include <springboard/Host.h>
 
 #include "RenderFixture.h"

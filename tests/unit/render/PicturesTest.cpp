@@ -6,10 +6,10 @@
 
 #include <gif_lib.h>
 
-#include <sim/pictures/ContactSheet.h>
-#include <sim/pictures/FrameRecorder.h>
-#include <sim/pictures/Palette.h>
-#include <sim/pictures/Snapshot.h>
+#include <pictures/ContactSheet.h>
+#include <pictures/FrameRecorder.h>
+#include <pictures/Palette.h>
+#include <pictures/Snapshot.h>
 #include <uikit/UIImagePNGReader.h>
 
 #include "RenderFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <sim/scenario/Parser.h>
+#include <scenario/Parser.h>
 
 namespace scenario::test {
 

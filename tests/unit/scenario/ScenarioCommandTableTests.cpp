@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include <sim/scenario/Command.h>
+#include <scenario/Command.h>
 
 #include "ParseHelpers.h"
 

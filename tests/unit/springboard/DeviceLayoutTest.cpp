@@ -37,20 +37,21 @@ protected:
     }
 };
 
-TEST_F(Layout, InstallsTheLibraryWithAnXmlFilterNamingSpringBoard)
+TEST_F(Layout, InstallsTheLibraryWithAnXmlFilterNamingItsExecutables)
 {
-    write(source() / "libDuskwell.so", "library bytes");
-    DeviceLayout(device()).installDuskwell(source() / "libDuskwell.so");
+    write(source() / "libThing.so", "library bytes");
+    DeviceLayout(device()).installExtension(source() / "libThing.so", "Thing", {"SpringBoard", "Preferences"});
 
-    EXPECT_EQ(contentsOf(onHost("/Library/MobileSubstrate/DynamicLibraries/Duskwell.dylib")), "library bytes");
-    const std::string xml = contentsOf(onHost("/Library/MobileSubstrate/DynamicLibraries/Duskwell.plist"));
+    EXPECT_EQ(contentsOf(onHost("/Library/MobileSubstrate/DynamicLibraries/Thing.dylib")), "library bytes");
+    const std::string xml = contentsOf(onHost("/Library/MobileSubstrate/DynamicLibraries/Thing.plist"));
     EXPECT_EQ(platform::PropertyListCodec::formatOf(xml), platform::PropertyListCodec::Format::XML);
     auto filter = platform::PropertyListCodec::read(xml);
     ASSERT_TRUE(filter);
     const PropertyList expected(PropertyList::Dictionary{
-        {"Filter", PropertyList(PropertyList::Dictionary{{"Executables", PropertyList(PropertyList::Array{"SpringBoard"})}})}});
+        {"Filter", PropertyList(PropertyList::Dictionary{{"Executables", PropertyList(PropertyList::Array{"SpringBoard", "Preferences"})}})}});
     EXPECT_EQ(*filter, expected);
     EXPECT_TRUE(springboard::ExtensionLoader::filterNames(*filter, "SpringBoard"));
+    EXPECT_TRUE(springboard::ExtensionLoader::filterNames(*filter, "Preferences"));
 }
 
 TEST_F(Layout, ReinstallingReplacesTheLibrary)
@@ -61,27 +62,6 @@ TEST_F(Layout, ReinstallingReplacesTheLibrary)
     DeviceLayout(device()).installExtension(source() / "lib.so", "Thing", {"SpringBoard"});
     EXPECT_EQ(contentsOf(onHost("/Library/MobileSubstrate/DynamicLibraries/Thing.dylib")), "second");
     EXPECT_FALSE(std::filesystem::exists(onHost("/Library/MobileSubstrate/DynamicLibraries/Thing.dylib.partial")));
-}
-
-TEST_F(Layout, CopiesOnlyTheBoltImages)
-{
-    write(source() / "bolt@2x.png", "two");
-    write(source() / "bolt@3x.png", "three");
-    write(source() / "bolt.png.orig", "no");
-    write(source() / "other@2x.png", "no");
-    EXPECT_EQ(DeviceLayout(device()).installBoltImages(source()), 2u);
-    EXPECT_EQ(contentsOf(onHost("/Library/Application Support/Duskwell/bolt@2x.png")), "two");
-    EXPECT_EQ(contentsOf(onHost("/Library/Application Support/Duskwell/bolt@3x.png")), "three");
-    EXPECT_FALSE(std::filesystem::exists(onHost("/Library/Application Support/Duskwell/other@2x.png")));
-}
-
-TEST_F(Layout, TheProjectsBoltImagesInstallWhenTheyExist)
-{
-    const std::filesystem::path assets = std::filesystem::path(DW_SOURCE_DIR) / "assets/Duskwell";
-    if (!std::filesystem::exists(assets / "bolt@2x.png"))
-        GTEST_SKIP() << "the source tree has no bolt images yet";
-    EXPECT_GE(DeviceLayout(device()).installBoltImages(assets), 2u);
-    EXPECT_TRUE(std::filesystem::is_regular_file(onHost("/Library/Application Support/Duskwell/bolt@2x.png")));
 }
 
 TEST_F(Layout, FailuresNameTheFile)
@@ -95,7 +75,7 @@ TEST_F(Layout, FailuresNameTheFile)
         }
         return std::string("no error");
     };
-    EXPECT_NE(message([&] { layout.installDuskwell(source() / "missing.so"); }).find("missing.so"), std::string::npos);
+    EXPECT_NE(message([&] { layout.installExtension(source() / "missing.so", "Missing", {"SpringBoard"}); }).find("missing.so"), std::string::npos);
     EXPECT_NE(message([&] { layout.writeFile("/../outside", "x"); }).find("outside the device"), std::string::npos);
     EXPECT_NE(message([&] { layout.installIcon("../escape", source() / "x.png"); }).find("no bundle identifier"), std::string::npos);
     EXPECT_NE(message([&] { layout.installExtension(source() / "x", "a/b", {}); }).find("no extension name"), std::string::npos);
