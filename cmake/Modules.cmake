@@ -2,6 +2,8 @@
 # single link, NAME, to the module's folder. Others spell its headers <NAME/X.h>, and that
 # resolves only in a target that links the module (directly, or through a PUBLIC link of what it
 # links), so including a header of a module a target does not link fails to compile.
+# scripts/check-layers.py checks what the compiler cannot: that every include points down the
+# layers, and that no file reaches another module's folder by a relative path.
 #
 #   dw_include_root(TARGET NAME)   NAME's folder is the calling CMakeLists.txt's own
 function(dw_include_root target name)

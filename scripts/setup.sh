@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-default}"
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   clang clang-format clang-tidy libclang-rt-14-dev
   libplist-dev libicu-dev libcairo2-dev libpango1.0-dev libpng-dev libgif-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
@@ -26,6 +26,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
 
+# scripts/check-layers.py reads the build's targets through CMake's file API; this asks the
+# configure step to write them.
+mkdir -p "build/$preset/.cmake/api/v1/query" && touch "build/$preset/.cmake/api/v1/query/codemodel-v2"
 log=$(mktemp)
 if ! cmake --preset "$preset" >"$log" 2>&1; then
   cat "$log" >&2
