@@ -19,10 +19,10 @@
 #include <run/ScenarioRunner.h>
 #include <scenario/Command.h>
 #include <scenario/Parser.h>
+#include <serve/ServeCommand.h>
 #include <settings/InstallCommand.h>
 #include <settings/SettingsCommand.h>
 #include <settings/SpringBoardCommand.h>
-#include <serve/ServeCommand.h>
 
 namespace {
 
@@ -57,7 +57,7 @@ private:
 // Every picture a run would write, checked before anything runs: the message names the option.
 int checkOutputs(const std::vector<scenario::Scenario>& parsed, const sim::RunOptions& options, const std::string& outDir)
 {
-    auto check = [](const char* option, sim::FrameRecorderOptions outputs) {
+    auto check = [](const char* option, const sim::FrameRecorderOptions& outputs) {
         try {
             sim::FrameRecorder::checkOutputs(outputs);
             return true;

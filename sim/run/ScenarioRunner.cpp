@@ -14,13 +14,13 @@
 #include <foundation/PropertyListFile.h>
 #include <foundation/Trace.h>
 #include <layout/DuskwellLayout.h>
+#include <pictures/Snapshot.h>
+#include <scenario/Command.h>
 #include <springboard/DeviceLayout.h>
 #include <springboard/Host.h>
-#include <scenario/Command.h>
 
 #include "Expectation.h"
 #include "InspectorRoots.h"
-#include <pictures/Snapshot.h>
 #include "PostRecorder.h"
 #include "PreferenceValues.h"
 #include "StepCommands.h"

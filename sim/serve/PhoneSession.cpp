@@ -10,8 +10,8 @@
 #include <foundation/DarwinSocketTransport.h>
 #include <foundation/Process.h>
 #include <foundation/RunLoop.h>
-#include <render/Renderer.h>
 #include <layout/DuskwellLayout.h>
+#include <render/Renderer.h>
 #include <springboard/Host.h>
 #include <uikit/UIWindow.h>
 

@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <pictures/Snapshot.h>
 #include <render/PictureFile.h>
 #include <render/PngEncoder.h>
-#include <pictures/Snapshot.h>
 #include <springboard/Host.h>
 
 #include "RenderFixture.h"
