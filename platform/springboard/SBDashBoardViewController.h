@@ -16,8 +16,11 @@
 #include "SBPasscodeNumberPadButton.h"
 
 class SBDashBoardViewController final : public UIViewController {
-public:
+protected:
+    friend struct rt::Factory;
     SBDashBoardViewController();
+
+public:
     static Class class_();
 
     void loadView() override;

@@ -15,8 +15,11 @@ inline constexpr UIButtonType UIButtonTypeCustom = 0;
 inline constexpr UIButtonType UIButtonTypeSystem = 1;
 
 class UIButton : public UIControl {
-public:
+protected:
+    friend struct rt::Factory;
     UIButton();
+
+public:
     static Class class_();
 
     // buttonWithType:, made through the run-time's alloc and init.

@@ -7,9 +7,12 @@
 #include <runtime/ClassBuilder.h>
 
 class UIColor final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     UIColor() = default;
     UIColor(double r, double g, double b, double a) : red(r), green(g), blue(b), alpha(a) {}
+
+public:
     static Class class_();
 
     static rt::Ref<UIColor> colorWithRed(double r, double g, double b, double a) { return rt::make<UIColor>(r, g, b, a); }

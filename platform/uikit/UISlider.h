@@ -9,8 +9,11 @@
 #include "UIControl.h"
 
 class UISlider : public UIControl {
-public:
+protected:
+    friend struct rt::Factory;
     UISlider();
+
+public:
     static Class class_();
     static constexpr double kHeight = 28;
 

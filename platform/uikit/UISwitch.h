@@ -6,8 +6,11 @@
 #include "UIControl.h"
 
 class UISwitch : public UIControl {
-public:
+protected:
+    friend struct rt::Factory;
     UISwitch();
+
+public:
     static Class class_();
     static constexpr double kWidth = 51, kHeight = 31;
 

@@ -21,8 +21,11 @@ class UIGestureRecognizer;
 struct UITouch;
 
 class UIView : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     UIView();
+
+public:
     ~UIView() override;
     static Class class_();
 

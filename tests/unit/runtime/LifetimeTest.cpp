@@ -16,6 +16,10 @@ namespace {
 // An animal whose destructor runs a probe before the destructors below it, and which owns one
 // object that it releases after that probe, as a parent's members go after its own teardown.
 class Probe : public Animal {
+protected:
+    friend struct rt::Factory;
+    Probe() = default;
+
 public:
     static Class class_();
     ~Probe() override

@@ -10,6 +10,10 @@ int g_plain = 0, g_withSender = 0, g_withEvent = 0;
 NSObject* g_sender = nullptr;
 
 class Target : public NSObject {
+protected:
+    friend struct rt::Factory;
+    Target() = default;
+
 public:
     static Class class_()
     {

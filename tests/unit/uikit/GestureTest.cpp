@@ -13,6 +13,10 @@ namespace {
 // A target that records what it was sent: gesture states with the pan's translation, and
 // control actions.
 class Recorder : public NSObject {
+protected:
+    friend struct rt::Factory;
+    Recorder() = default;
+
 public:
     static Class class_()
     {

@@ -1,7 +1,13 @@
+#include <type_traits>
+
 #include <runtime/MessageSend.h>
 #include <uikit/UIView.h>
 
 #include "ProcessFixture.h"
+
+// Views, colours and the rest are made through rt::make or rt::create only.
+static_assert(!std::is_default_constructible_v<UIView>);
+static_assert(!std::is_constructible_v<UIColor, double, double, double, double>);
 
 namespace {
 
