@@ -73,4 +73,19 @@ template <> struct Canonical<std::nullptr_t> { using type = id; };
 template <class T>
 using canonical_t = typename Canonical<std::remove_cvref_t<T>>::type;
 
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+
+// A passed value as the method receives it; a Ref lends its pointer for the call.
+template <class P>
+canonical_t<P> toCanonical(P&& v)
+{
+    if constexpr (IsRef<std::remove_cvref_t<P>>::value)
+        return static_cast<canonical_t<P>>(v.get());
+    else
+        return static_cast<canonical_t<P>>(v);
+}
+
 } // namespace rt

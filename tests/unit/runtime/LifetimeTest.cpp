@@ -68,7 +68,7 @@ TEST(WeakDuringTeardown, AChildReleasedByItsGoingParentFindsTheParentNil)
         auto parent = rt::make<Probe>();
         auto child = rt::make<Probe>();
         child->watched = parent.get();
-        objc_setAssociatedObject(child, &kParentKey, parent, OBJC_ASSOCIATION_ASSIGN);
+        objc_setAssociatedObject(child.get(), &kParentKey, parent.get(), OBJC_ASSOCIATION_ASSIGN);
         child->atEnd = [&](Probe& self) {
             seenWeak = self.watched.get();
             seenAssociated = objc_getAssociatedObject(&self, &kParentKey).get();

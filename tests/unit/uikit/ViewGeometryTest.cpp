@@ -48,10 +48,10 @@ TEST_F(ViewGeometry, PointsConvertThroughScaledAndOffsetAncestors)
     auto parent = rt::create<UIView>();
     parent->setFrame(CGRectMake(100, 100, 100, 100));
     parent->setTransform(CGAffineTransformMakeScale(2, 2)); // now covers (50, 50)-(250, 250)
-    root->addSubview(parent);
+    root->addSubview(parent.get());
     auto child = rt::create<UIView>();
     child->setFrame(CGRectMake(10, 20, 30, 30));
-    parent->addSubview(child);
+    parent->addSubview(child.get());
 
     CGPoint inRoot = child->convertPointToView(CGPointMake(5, 5), root.get());
     EXPECT_DOUBLE_EQ(inRoot.x, 50 + 2 * 15);
