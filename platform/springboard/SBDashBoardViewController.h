@@ -50,7 +50,7 @@ private:
 
     bool m_screenOff = false;
     bool m_chargingVisible = false;
-    rt::Ref<SBDashBoardCombinedListViewController> m_list;
+    rt::NonNull<SBDashBoardCombinedListViewController> m_list;
     rt::Ref<UILabel> m_caption;
     rt::Ref<UIImageView> m_wallpaper;
     rt::Ref<UILabel> m_time;

@@ -45,7 +45,7 @@ private:
     void setType(UIButtonType type);
     void refreshTitle();
     UIButtonType m_type = UIButtonTypeCustom;
-    rt::Ref<UILabel> m_titleLabel;
+    rt::NonNull<UILabel> m_titleLabel;
     std::map<UIControlState, std::string> m_titles;
     std::map<UIControlState, rt::Ref<UIColor>> m_titleColors;
 };

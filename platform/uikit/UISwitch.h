@@ -26,5 +26,5 @@ public:
 private:
     void refresh();
     bool m_on = false;
-    rt::Ref<UIView> m_knob;
+    rt::NonNull<UIView> m_knob;
 };

@@ -24,5 +24,5 @@ public:
 
 private:
     rt::Ref<UIBlurEffect> m_effect;
-    rt::Ref<UIView> m_contentView;
+    rt::NonNull<UIView> m_contentView;
 };
