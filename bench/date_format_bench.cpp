@@ -51,14 +51,14 @@ template <rt::Ref<NSString> (*Text)(const char*)>
 void run(benchmark::State& state, const char* pattern)
 {
     useDevice();
-    const std::string expected = textOf(freshText(pattern));
-    if (textOf(cachedText(pattern)) != expected || expected.empty()) {
+    const std::string expected = textOf(freshText(pattern).get());
+    if (textOf(cachedText(pattern).get()) != expected || expected.empty()) {
         state.SkipWithError("cached and fresh formatters disagree");
         return;
     }
     for (auto _ : state) {
         auto text = Text(pattern);
-        if (textOf(text) != expected) {
+        if (textOf(text.get()) != expected) {
             state.SkipWithError("text changed between calls");
             break;
         }

@@ -13,6 +13,10 @@
 namespace {
 
 class Counter : public NSObject {
+protected:
+    friend struct rt::Factory;
+    Counter() = default;
+
 public:
     static Class class_();
     virtual int next() { return ++n; }
@@ -20,6 +24,10 @@ public:
 };
 
 class OtherCounter final : public Counter {
+protected:
+    friend struct rt::Factory;
+    OtherCounter() = default;
+
 public:
     int next() override { return n += 2; }
 };

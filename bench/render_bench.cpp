@@ -100,10 +100,10 @@ void buildBusyScene(Scene& scene)
     UIWindow* w = scene.window(UIColor::clearColor().get());
     w->setWindowLevel(5000);
     auto card = blur(CGRectMake(20, 300, 335, 200), 16);
-    card->contentView()->addSubview(label(CGRectMake(16, 16, 303, 24), "A notification", 17, UIColor::whiteColor().get()));
-    w->addSubview(card);
-    w->addSubview(blur(CGRectMake(40, 560, 130, 50), 25));
-    w->addSubview(blur(CGRectMake(205, 560, 130, 50), 25));
+    card->contentView()->addSubview(label(CGRectMake(16, 16, 303, 24), "A notification", 17, UIColor::whiteColor().get()).get());
+    w->addSubview(card.get());
+    w->addSubview(blur(CGRectMake(40, 560, 130, 50), 25).get());
+    w->addSubview(blur(CGRectMake(205, 560, 130, 50), 25).get());
     UIWindow::layoutAllWindows();
 }
 
@@ -114,17 +114,17 @@ void buildDimFace(Scene& scene)
     auto green = UIColor::colorWithRed(0, 1, 0, 1);
     auto time = label(CGRectMake(0, 270, 375, 100), "21:05", 90, green.get());
     time->setAlpha(0.4);
-    face->addSubview(time);
+    face->addSubview(time.get());
     auto date = label(CGRectMake(0, 370, 375, 30), "Friday 18", 20, green.get());
     date->setAlpha(0.4);
-    face->addSubview(date);
+    face->addSubview(date.get());
     auto ring = make<CircularProgressView>(CGRectMake(256, 250, 20, 20));
     ring->setProgress(0.6);
     ring->setProgressColor(green.get());
     ring->setTrackColor(UIColor::colorWithWhite(0.3, 1).get());
     ring->setAlpha(0.4);
-    face->addSubview(ring);
-    w->addSubview(face);
+    face->addSubview(ring.get());
+    w->addSubview(face.get());
 }
 
 void BM_BusySceneWithBlurs(benchmark::State& state)

@@ -22,8 +22,11 @@ class DuskwellNotificationViewController;
 class DuskwellAnimatedGlyphView;
 
 class DuskwellSystemController final : public UIViewController {
-public:
+protected:
+    friend struct rt::Factory;
     DuskwellSystemController();
+
+public:
     ~DuskwellSystemController() override;
     static Class class_();
     static DuskwellSystemController* sharedInstance();

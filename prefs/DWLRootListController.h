@@ -8,6 +8,10 @@
 #include <prefixui/PRXRootListController.h>
 
 class DWLRootListController : public PRXRootListController {
+protected:
+    friend struct rt::Factory;
+    DWLRootListController() = default;
+
 public:
     static Class class_();
 

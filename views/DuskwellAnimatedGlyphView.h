@@ -11,6 +11,10 @@
 #include <uikit/UIImageView.h>
 
 class DuskwellAnimatedGlyphView : public UIView {
+protected:
+    friend struct rt::Factory;
+    DuskwellAnimatedGlyphView() = default;
+
 public:
     static Class class_();
 

@@ -10,6 +10,10 @@
 #include <uikit/UIViewController.h>
 
 class DuskwellChargingViewController : public UIViewController {
+protected:
+    friend struct rt::Factory;
+    DuskwellChargingViewController() = default;
+
 public:
     static Class class_();
 

@@ -9,6 +9,10 @@
 #include <uikit/UIViewController.h>
 
 class DuskwellIndicatorViewController : public UIViewController {
+protected:
+    friend struct rt::Factory;
+    DuskwellIndicatorViewController() = default;
+
 public:
     static Class class_();
 

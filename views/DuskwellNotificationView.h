@@ -13,6 +13,10 @@
 #include <uikit/UIVisualEffectView.h>
 
 class DuskwellNotificationView : public UIView {
+protected:
+    friend struct rt::Factory;
+    DuskwellNotificationView() = default;
+
 public:
     static Class class_();
 

@@ -34,6 +34,10 @@
 #include "DuskwellVisualEffectButton.h"
 
 class DuskwellNotificationViewController : public UIViewController {
+protected:
+    friend struct rt::Factory;
+    DuskwellNotificationViewController() = default;
+
 public:
     static Class class_();
 

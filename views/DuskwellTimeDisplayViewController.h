@@ -11,6 +11,10 @@
 #include <uikit/UIViewController.h>
 
 class DuskwellTimeDisplayViewController : public UIViewController {
+protected:
+    friend struct rt::Factory;
+    DuskwellTimeDisplayViewController() = default;
+
 public:
     static Class class_();
 

@@ -7,6 +7,10 @@
 #include <uikit/UIVisualEffectView.h>
 
 class DuskwellVisualEffectButton : public UIView {
+protected:
+    friend struct rt::Factory;
+    DuskwellVisualEffectButton() = default;
+
 public:
     static Class class_();
 

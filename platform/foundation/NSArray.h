@@ -6,9 +6,12 @@
 #include <runtime/ClassBuilder.h>
 
 class NSArray : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSArray() = default;
     explicit NSArray(std::vector<Id> items) : m_items(std::move(items)) {}
+
+public:
     static Class class_();
     static rt::Ref<NSArray> make(std::vector<Id> items = {}) { return rt::make<NSArray>(std::move(items)); }
 
@@ -22,6 +25,10 @@ protected:
 };
 
 class NSMutableArray final : public NSArray {
+protected:
+    friend struct rt::Factory;
+    NSMutableArray() = default;
+
 public:
     static Class class_();
     static rt::Ref<NSMutableArray> make() { return rt::make<NSMutableArray>(); }

@@ -23,9 +23,12 @@ inline constexpr unsigned long NSCalendarUnitSecond = 1ul << 7;
 inline constexpr unsigned long NSCalendarUnitWeekday = 1ul << 9;
 
 class NSCalendar final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSCalendar() = default;
     NSCalendar(std::string locale, rt::Ref<NSTimeZone> zone) : m_locale(std::move(locale)), m_timeZone(std::move(zone)) {}
+
+public:
     static Class class_();
 
     static rt::Ref<NSCalendar> currentCalendar();

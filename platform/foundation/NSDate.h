@@ -5,9 +5,12 @@
 #include <runtime/ClassBuilder.h>
 
 class NSDate final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSDate() = default;
     explicit NSDate(double secondsSince1970) : m_seconds(secondsSince1970) {}
+
+public:
     static Class class_();
 
     // The device's current date.

@@ -9,8 +9,11 @@
 inline constexpr long NSDateComponentUndefined = LONG_MAX;
 
 class NSDateComponents final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSDateComponents() = default;
+
+public:
     static Class class_();
 
     long era() const { return m_era; }

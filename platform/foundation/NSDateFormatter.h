@@ -15,8 +15,11 @@
 #include "NSTimeZone.h"
 
 class NSDateFormatter final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSDateFormatter() = default;
+
+public:
     static Class class_();
     static rt::Ref<NSDateFormatter> make() { return rt::make<NSDateFormatter>(); }
 

@@ -8,9 +8,12 @@
 #include <runtime/ClassBuilder.h>
 
 class NSLocale final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSLocale() = default;
     explicit NSLocale(std::string identifier) : m_identifier(std::move(identifier)) {}
+
+public:
     static Class class_();
 
     static rt::Ref<NSLocale> currentLocale();

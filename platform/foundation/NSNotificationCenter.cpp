@@ -67,7 +67,7 @@ void NSNotificationCenter::postNotificationName(const std::string& name, id obje
         if (!target)
             continue;
         if (o.block) {
-            o.block(note);
+            o.block(note.get());
         } else {
             const char* sel = sel_getName(o.selector);
             if (std::string_view(sel).find(':') == std::string_view::npos)

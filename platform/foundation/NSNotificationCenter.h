@@ -13,9 +13,12 @@
 #include "NSString.h"
 
 class NSNotification final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSNotification() = default;
     NSNotification(std::string name, id object) : m_name(std::move(name)), m_object(object) {}
+
+public:
     static Class class_();
     const std::string& name() const { return m_name; }
     NSObject* object() const { return m_object.get(); }
@@ -26,6 +29,10 @@ private:
 };
 
 class NSNotificationCenter final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    NSNotificationCenter() = default;
+
 public:
     static Class class_();
     static NSNotificationCenter* defaultCenter();

@@ -8,8 +8,11 @@
 class NSNumber final : public NSObject {
 public:
     enum class Kind { Bool, Integer, Float, Double };
+protected:
+    friend struct rt::Factory;
     NSNumber() = default;
     NSNumber(Kind k, double v) : m_kind(k), m_value(v) {}
+public:
     static Class class_();
     static rt::Ref<NSNumber> numberWithFloat(float f) { return rt::make<NSNumber>(Kind::Float, static_cast<double>(f)); }
     static rt::Ref<NSNumber> numberWithDouble(double d) { return rt::make<NSNumber>(Kind::Double, d); }

@@ -3,6 +3,10 @@
 #include <runtime/ClassBuilder.h>
 
 class NSProcessInfo final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    NSProcessInfo() = default;
+
 public:
     static Class class_();
     static Id processInfo();

@@ -7,9 +7,12 @@
 #include <runtime/ClassBuilder.h>
 
 class NSString final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSString() = default;
     explicit NSString(std::string s) : m_utf8(std::move(s)) {}
+
+public:
     static Class class_();
     static rt::Ref<NSString> make(std::string s) { return rt::make<NSString>(std::move(s)); }
 

@@ -12,9 +12,12 @@
 class NSDate;
 
 class NSTimeZone final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSTimeZone() = default;
     explicit NSTimeZone(std::string name) : m_name(std::move(name)) {}
+
+public:
     static Class class_();
 
     static rt::Ref<NSTimeZone> systemTimeZone();

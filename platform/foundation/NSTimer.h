@@ -13,8 +13,11 @@
 #include "RunLoop.h"
 
 class NSTimer final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSTimer() = default;
+
+public:
     static Class class_();
 
     // scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:, the target retained

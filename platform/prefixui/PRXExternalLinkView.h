@@ -7,8 +7,11 @@
 #include <uikit/UILabel.h>
 
 class PRXExternalLinkView : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     PRXExternalLinkView();
+
+public:
     static Class class_();
 
     UILabel* headerLabel() const { return m_title.get(); }

@@ -11,8 +11,11 @@
 #include <uikit/UILabel.h>
 
 class PRXLibColorPicker : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     PRXLibColorPicker();
+
+public:
     static Class class_();
 
     Id initWithKey(std::string key, std::string domain, std::string defaultHex);

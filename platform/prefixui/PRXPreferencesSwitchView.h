@@ -10,8 +10,11 @@
 #include <uikit/UISwitch.h>
 
 class PRXPreferencesSwitchView : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     PRXPreferencesSwitchView();
+
+public:
     static Class class_();
 
     const std::string& identifier() const { return m_identifier; }

@@ -10,6 +10,10 @@
 #include "PSListController.h"
 
 class PRXRootListController : public PSListController {
+protected:
+    friend struct rt::Factory;
+    PRXRootListController() = default;
+
 public:
     static Class class_();
 

@@ -7,8 +7,11 @@
 #include <uikit/UIView.h>
 
 class PRXSectionContainerView : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     PRXSectionContainerView();
+
+public:
     static Class class_();
 
     // insertSection:: adds a row below the others; nil or a row already here is ignored.

@@ -6,8 +6,11 @@
 #include <uikit/UILabel.h>
 
 class PRXSectionHeaderView : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     PRXSectionHeaderView();
+
+public:
     static Class class_();
 
     UILabel* headerLabel() const { return m_header.get(); }

@@ -7,6 +7,10 @@
 #include <uikit/UIViewController.h>
 
 class PRXSectionViewController : public UIViewController {
+protected:
+    friend struct rt::Factory;
+    PRXSectionViewController() = default;
+
 public:
     static Class class_();
 

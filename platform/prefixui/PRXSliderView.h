@@ -11,8 +11,11 @@
 #include <uikit/UISlider.h>
 
 class PRXSliderView : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     PRXSliderView();
+
+public:
     static Class class_();
 
     const std::string& identifier() const { return m_identifier; }

@@ -21,6 +21,10 @@
 #include <uikit/UIViewController.h>
 
 class PSListController : public UIViewController {
+protected:
+    friend struct rt::Factory;
+    PSListController() = default;
+
 public:
     static Class class_();
 

@@ -11,9 +11,12 @@
 #include <runtime/Weak.h>
 
 class PSSpecifier : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     PSSpecifier() = default;
     PSSpecifier(platform::PropertyList::Dictionary properties, id target) : m_properties(std::move(properties)), m_target(target) {}
+
+public:
     static Class class_();
 
     const platform::PropertyList::Dictionary& properties() const { return m_properties; }

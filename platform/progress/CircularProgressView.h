@@ -26,8 +26,11 @@ inline constexpr CircularProgressTiming CircularProgressTimingEaseOut = 2;   // 
 inline constexpr CircularProgressTiming CircularProgressTimingEaseInOut = 3; // quadratic in, then out
 
 class CircularProgressView : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     CircularProgressView();
+
+public:
     static Class class_();
 
     double progress() const { return m_progress; }

@@ -6,8 +6,11 @@
 #include "NSObject.h"
 
 class Block final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     explicit Block(std::function<void()> fn) : m_fn(std::move(fn)) {}
+
+public:
     static Class class_();
     static rt::Ref<Block> make(std::function<void()> fn);
     void operator()() const { if (m_fn) m_fn(); }

@@ -108,6 +108,8 @@ public:
     static Class subclass(const char* name, BuildFn build)
     {
         static_assert(std::is_base_of_v<Super, T>);
+        static_assert(!std::is_default_constructible_v<T>, "objects are made through rt::make or rt::create: "
+                                                            "give the class protected constructors and befriend rt::Factory");
         return cached<T>(name, Super::class_, build);
     }
 
@@ -120,8 +122,8 @@ private:
         if (s_generation != Runtime::generation()) {
             Class superclass = super ? super() : nullptr;
             NSObject* (*factory)() = nullptr;
-            if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-                factory = []() -> NSObject* { return new T; };
+            if constexpr (Factory::constructsByDefault<T> && !std::is_abstract_v<T>)
+                factory = []() -> NSObject* { return Factory::construct<T>(); };
             s_cls = Runtime::define(name, superclass, factory);
             s_generation = Runtime::generation();
             if (build && !s_cls->built) {

@@ -34,7 +34,7 @@ inline R sendFrom(Class start, id self, SEL sel, P&&... args)
     const char* want = typesOf<R, canonical_t<P>...>();
     if (e->types != want) [[unlikely]]
         typeMismatch(self, sel, e->types, want);
-    return reinterpret_cast<Fn>(e->imp)(self, sel, static_cast<canonical_t<P>>(args)...);
+    return reinterpret_cast<Fn>(e->imp)(self, sel, toCanonical(std::forward<P>(args))...);
 }
 
 template <class R, class... P>
@@ -43,6 +43,12 @@ inline R send(id self, SEL sel, P&&... args)
     if (!self) [[unlikely]]
         return zeroResult<R>();
     return sendFrom<R>(self->isa(), self, sel, std::forward<P>(args)...);
+}
+
+template <class R, class T, class... P>
+inline R send(const Ref<T>& self, SEL sel, P&&... args)
+{
+    return send<R>(static_cast<id>(self.get()), sel, std::forward<P>(args)...);
 }
 
 // Sends to the implementation above `cls` (the caller's own class): [super sel].
@@ -60,6 +66,11 @@ inline Ref<T> sendAs(id self, SEL sel, P&&... args)
 {
     Id r = send<Id>(self, sel, std::forward<P>(args)...);
     return Ref<T>(dynamic_cast<T*>(r.get()));
+}
+template <class T, class U, class... P>
+inline Ref<T> sendAs(const Ref<U>& self, SEL sel, P&&... args)
+{
+    return sendAs<T>(static_cast<id>(self.get()), sel, std::forward<P>(args)...);
 }
 
 // Calls a saved implementation as a plain function, as a replacement body hands a call on.

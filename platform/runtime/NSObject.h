@@ -15,13 +15,17 @@
 #include <cstdint>
 #include <memory>
 
+#include "Factory.h"
 #include "Ref.h"
 #include "TypeEncoding.h"
 #include "WeakLink.h"
 
 class NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NSObject();
+
+public:
     NSObject(const NSObject&) = delete;
     NSObject& operator=(const NSObject&) = delete;
     virtual ~NSObject();
@@ -66,7 +70,7 @@ namespace rt {
 template <class T, class... Args>
 Ref<T> make(Args&&... args)
 {
-    auto* o = new T(std::forward<Args>(args)...);
+    auto* o = Factory::construct<T>(std::forward<Args>(args)...);
     o->setIsa(T::class_());
     return Ref<T>::adopt(o);
 }

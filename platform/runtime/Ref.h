@@ -2,6 +2,8 @@
 // Ref<T>: the one owning pointer of the object world. It holds one retain of its object and
 // gives it back when it lets go; a Ref may be null (nil). Retain counts are not atomic: the
 // object world lives on its process's main thread, as the platform's UI objects do.
+// A Ref never turns into a raw pointer unasked: get() hands one out, so a pointer that outlives
+// the retain that kept its object shows in the code.
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -40,8 +42,12 @@ public:
     T* get() const { return m_ptr; }
     T* operator->() const { return m_ptr; }
     T& operator*() const { return *m_ptr; }
-    operator T*() const { return m_ptr; }
     explicit operator bool() const { return m_ptr != nullptr; }
+    bool operator==(std::nullptr_t) const { return m_ptr == nullptr; }
+    template <class U>
+    bool operator==(const Ref<U>& o) const { return m_ptr == o.get(); }
+    template <class U>
+    bool operator==(const U* p) const { return m_ptr == p; }
 
 private:
     void retain() { if (m_ptr) m_ptr->retain(); }

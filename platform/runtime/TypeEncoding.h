@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "NonNull.h"
 #include "Ref.h"
 #include "Selector.h"
 
@@ -69,8 +70,27 @@ struct Canonical<Ref<T>, std::enable_if_t<!std::is_same_v<T, Block> && !std::is_
 template <> struct Canonical<Ref<Block>> { using type = Block*; };
 template <> struct Canonical<Ref<objc_class>> { using type = Class; };
 template <> struct Canonical<std::nullptr_t> { using type = id; };
+template <class T>
+struct Canonical<NonNull<T>> : Canonical<Ref<T>> {};
 
 template <class T>
 using canonical_t = typename Canonical<std::remove_cvref_t<T>>::type;
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsRef<NonNull<T>> : std::true_type {};
+
+// A passed value as the method receives it; a Ref or NonNull lends its pointer for the call.
+template <class P>
+canonical_t<P> toCanonical(P&& v)
+{
+    if constexpr (IsRef<std::remove_cvref_t<P>>::value)
+        return static_cast<canonical_t<P>>(v.get());
+    else
+        return static_cast<canonical_t<P>>(v);
+}
 
 } // namespace rt

@@ -5,6 +5,10 @@
 #include <uikit/UIView.h>
 
 class FBSystemGestureView final : public UIView {
+protected:
+    friend struct rt::Factory;
+    FBSystemGestureView() = default;
+
 public:
     static Class class_();
     UIView* hitTest(CGPoint p) override;

@@ -5,6 +5,10 @@
 #include <runtime/ClassBuilder.h>
 
 class FBSystemService final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    FBSystemService() = default;
+
 public:
     static Class class_();
     static FBSystemService* sharedInstance();

@@ -12,8 +12,11 @@ class NCNotificationAction final : public NSObject {
 public:
     enum class Kind { Default, Close };
 
+protected:
+    friend struct rt::Factory;
     NCNotificationAction() = default;
     NCNotificationAction(Kind kind, SBNotificationRequest* request, SBNotificationActionRunner* runner);
+public:
     static Class class_();
 
     Kind kind() const { return m_kind; }

@@ -8,6 +8,10 @@
 #include "NCNotificationPriorityList.h"
 
 class NCNotificationCombinedListViewController final : public UIViewController {
+protected:
+    friend struct rt::Factory;
+    NCNotificationCombinedListViewController() = default;
+
 public:
     static Class class_();
 

@@ -12,6 +12,10 @@
 #include "SBNotificationRequest.h"
 
 class NCNotificationPriorityList final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    NCNotificationPriorityList() = default;
+
 public:
     static Class class_();
 

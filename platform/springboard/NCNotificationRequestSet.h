@@ -8,9 +8,12 @@
 #include <foundation/NSArray.h>
 
 class NCNotificationRequestSet final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     NCNotificationRequestSet() = default;
     explicit NCNotificationRequestSet(std::vector<Id> requests) : m_requests(std::move(requests)) {}
+
+public:
     static Class class_();
 
     size_t count() const { return m_requests.size(); }

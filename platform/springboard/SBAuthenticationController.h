@@ -4,6 +4,10 @@
 #include <runtime/ClassBuilder.h>
 
 class SBAuthenticationController final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    SBAuthenticationController() = default;
+
 public:
     static Class class_();
 

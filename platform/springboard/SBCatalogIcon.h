@@ -11,12 +11,15 @@
 #include <uikit/UIImage.h>
 
 class SBCatalogIcon final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     SBCatalogIcon() = default;
     SBCatalogIcon(std::string bundleId, std::optional<std::string> pictureFile)
         : m_bundleId(std::move(bundleId)), m_pictureFile(std::move(pictureFile))
     {
     }
+
+public:
     static Class class_();
 
     const std::string& bundleId() const { return m_bundleId; }

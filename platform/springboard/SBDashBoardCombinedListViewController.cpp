@@ -47,12 +47,12 @@ void SBDashBoardCombinedListViewController::showRequests(const std::vector<rt::R
         if (header.empty())
             header = requests[i]->applicationIdentifier();
         auto row = rt::create<UIView>();
-        row->setBackgroundColor(UIColor::colorWithWhite(1, 0.75));
+        row->setBackgroundColor(UIColor::colorWithWhite(1, 0.75).get());
         row->layer()->setCornerRadius(12);
-        row->addSubview(rowLabel(header, 13, UIFontWeightSemibold, UIColor::colorWithWhite(0.3, 1).get()));
-        row->addSubview(rowLabel(title, 15, UIFontWeightSemibold, UIColor::blackColor().get()));
-        row->addSubview(rowLabel(message, 15, UIFontWeightRegular, UIColor::colorWithWhite(0.1, 1).get()));
-        list->addSubview(row);
+        row->addSubview(rowLabel(header, 13, UIFontWeightSemibold, UIColor::colorWithWhite(0.3, 1).get()).get());
+        row->addSubview(rowLabel(title, 15, UIFontWeightSemibold, UIColor::blackColor().get()).get());
+        row->addSubview(rowLabel(message, 15, UIFontWeightRegular, UIColor::colorWithWhite(0.1, 1).get()).get());
+        list->addSubview(row.get());
     }
     list->setNeedsLayout();
 }

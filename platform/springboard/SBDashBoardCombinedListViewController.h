@@ -11,6 +11,10 @@
 #include "SBNotificationRequest.h"
 
 class SBDashBoardCombinedListViewController final : public UIViewController {
+protected:
+    friend struct rt::Factory;
+    SBDashBoardCombinedListViewController() = default;
+
 public:
     static Class class_();
 

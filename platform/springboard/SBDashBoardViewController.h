@@ -16,8 +16,11 @@
 #include "SBPasscodeNumberPadButton.h"
 
 class SBDashBoardViewController final : public UIViewController {
-public:
+protected:
+    friend struct rt::Factory;
     SBDashBoardViewController();
+
+public:
     static Class class_();
 
     void loadView() override;
@@ -47,7 +50,7 @@ private:
 
     bool m_screenOff = false;
     bool m_chargingVisible = false;
-    rt::Ref<SBDashBoardCombinedListViewController> m_list;
+    rt::NonNull<SBDashBoardCombinedListViewController> m_list;
     rt::Ref<UILabel> m_caption;
     rt::Ref<UIImageView> m_wallpaper;
     rt::Ref<UILabel> m_time;

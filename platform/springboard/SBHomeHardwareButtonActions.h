@@ -5,6 +5,10 @@
 #include <runtime/ClassBuilder.h>
 
 class SBHomeHardwareButtonActions final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    SBHomeHardwareButtonActions() = default;
+
 public:
     static Class class_();
     virtual void performSinglePressUpActions();

@@ -10,6 +10,10 @@
 #include "SBCatalogIcon.h"
 
 class SBIconCatalog final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    SBIconCatalog() = default;
+
 public:
     static Class class_();
 

@@ -3,6 +3,10 @@
 #include "SBIconCatalog.h"
 
 class SBIconController final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    SBIconController() = default;
+
 public:
     static Class class_();
     static SBIconController* sharedInstance();

@@ -5,6 +5,10 @@
 #include <runtime/ClassBuilder.h>
 
 class SBLockHardwareButtonActions final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    SBLockHardwareButtonActions() = default;
+
 public:
     static Class class_();
     virtual void performSinglePressAction();

@@ -9,6 +9,10 @@
 #include <uikit/UIViewController.h>
 
 class SBMainScreenAlertWindowViewController final : public UIViewController {
+protected:
+    friend struct rt::Factory;
+    SBMainScreenAlertWindowViewController() = default;
+
 public:
     static Class class_();
 

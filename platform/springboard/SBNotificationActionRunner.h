@@ -8,6 +8,10 @@
 #include <runtime/ClassBuilder.h>
 
 class SBNotificationActionRunner final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    SBNotificationActionRunner() = default;
+
 public:
     static Class class_();
 

@@ -6,12 +6,15 @@
 #include <runtime/ClassBuilder.h>
 
 class SBNotificationContent final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     SBNotificationContent() = default;
     SBNotificationContent(std::optional<std::string> title, std::optional<std::string> header, std::optional<std::string> message)
         : m_title(std::move(title)), m_header(std::move(header)), m_message(std::move(message))
     {
     }
+
+public:
     static Class class_();
 
     const std::optional<std::string>& title() const { return m_title; }

@@ -11,8 +11,11 @@
 #include "SBNotificationContent.h"
 
 class SBNotificationRequest final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     SBNotificationRequest() = default;
+
+public:
     static Class class_();
 
     // A request carrying `incoming` (whose identifier must be set), acted on by `runner`.

@@ -5,6 +5,10 @@
 #include <runtime/ClassBuilder.h>
 
 class SBOrientationLockManager final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    SBOrientationLockManager() = default;
+
 public:
     static Class class_();
     static SBOrientationLockManager* sharedInstance();

@@ -7,7 +7,7 @@
 SBPasscodeNumberPadButton::SBPasscodeNumberPadButton()
     : m_circle(rt::create<UIView>()), m_number(rt::create<UILabel>()), m_letters(rt::create<UILabel>())
 {
-    m_circle->setBackgroundColor(UIColor::colorWithWhite(1, 0.25));
+    m_circle->setBackgroundColor(UIColor::colorWithWhite(1, 0.25).get());
     for (UILabel* label : {m_number.get(), m_letters.get()}) {
         label->setTextColor(UIColor::whiteColor().get());
         label->setTextAlignment(NSTextAlignmentCenter);

@@ -9,8 +9,11 @@
 #include <uikit/UILabel.h>
 
 class SBPasscodeNumberPadButton final : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     SBPasscodeNumberPadButton();
+
+public:
     static Class class_();
 
     void setKey(const std::string& number, const std::string& letters);

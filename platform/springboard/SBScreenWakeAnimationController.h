@@ -13,6 +13,10 @@ enum SBSleepSource : long {
 };
 
 class SBScreenWakeAnimationController final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    SBScreenWakeAnimationController() = default;
+
 public:
     static Class class_();
     static SBScreenWakeAnimationController* sharedInstance();

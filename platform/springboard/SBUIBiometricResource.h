@@ -4,6 +4,10 @@
 #include <runtime/ClassBuilder.h>
 
 class SBUIBiometricResource final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    SBUIBiometricResource() = default;
+
 public:
     static Class class_();
     static SBUIBiometricResource* sharedInstance();

@@ -6,6 +6,10 @@
 #include "SBAuthenticationController.h"
 
 class SpringBoard final : public UIApplication {
+protected:
+    friend struct rt::Factory;
+    SpringBoard() = default;
+
 public:
     static Class class_();
 

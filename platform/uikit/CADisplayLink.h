@@ -16,8 +16,11 @@ public:
     using Callback = std::function<void(CADisplayLink*)>;
     static constexpr int kFramesPerSecond = 60;
 
+protected:
+    friend struct rt::Factory;
     CADisplayLink() = default;
     explicit CADisplayLink(Callback callback) : m_callback(std::move(callback)) {}
+public:
     ~CADisplayLink() override;
     static Class class_();
 

@@ -7,6 +7,10 @@
 class UIView;
 
 class CALayer final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    CALayer() = default;
+
 public:
     static Class class_();
     double cornerRadius() const { return m_cornerRadius; }

@@ -5,6 +5,10 @@
 #include <runtime/ClassBuilder.h>
 
 class UIApplication : public NSObject {
+protected:
+    friend struct rt::Factory;
+    UIApplication() = default;
+
 public:
     static Class class_();
     static UIApplication* sharedApplication();

@@ -12,9 +12,12 @@ inline constexpr UIBlurEffectStyle UIBlurEffectStyleLight = 1;
 inline constexpr UIBlurEffectStyle UIBlurEffectStyleDark = 2;
 
 class UIBlurEffect final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     UIBlurEffect() = default;
     explicit UIBlurEffect(UIBlurEffectStyle style);
+
+public:
     static Class class_();
 
     static rt::Ref<UIBlurEffect> effectWithStyle(UIBlurEffectStyle style) { return rt::make<UIBlurEffect>(style); }

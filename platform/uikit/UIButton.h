@@ -15,8 +15,11 @@ inline constexpr UIButtonType UIButtonTypeCustom = 0;
 inline constexpr UIButtonType UIButtonTypeSystem = 1;
 
 class UIButton : public UIControl {
-public:
+protected:
+    friend struct rt::Factory;
     UIButton();
+
+public:
     static Class class_();
 
     // buttonWithType:, made through the run-time's alloc and init.
@@ -42,7 +45,7 @@ private:
     void setType(UIButtonType type);
     void refreshTitle();
     UIButtonType m_type = UIButtonTypeCustom;
-    rt::Ref<UILabel> m_titleLabel;
+    rt::NonNull<UILabel> m_titleLabel;
     std::map<UIControlState, std::string> m_titles;
     std::map<UIControlState, rt::Ref<UIColor>> m_titleColors;
 };

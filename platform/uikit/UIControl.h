@@ -34,6 +34,10 @@ inline constexpr UIControlState UIControlStateDisabled = 1 << 1;
 inline constexpr UIControlState UIControlStateSelected = 1 << 2;
 
 class UIControl : public UIView {
+protected:
+    friend struct rt::Factory;
+    UIControl() = default;
+
 public:
     static Class class_();
     static constexpr double kTrackingSlop = 70;

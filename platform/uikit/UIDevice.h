@@ -11,6 +11,10 @@ enum UIDeviceBatteryState : long {
 };
 
 class UIDevice final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    UIDevice() = default;
+
 public:
     static Class class_();
     static rt::Ref<UIDevice> currentDevice();

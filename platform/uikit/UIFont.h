@@ -23,9 +23,12 @@ inline constexpr UIFontWeight UIFontWeightHeavy = 0.56;
 inline constexpr UIFontWeight UIFontWeightBlack = 0.62;
 
 class UIFont final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     UIFont() = default;
     UIFont(double pointSize, UIFontWeight weight) : m_pointSize(pointSize), m_weight(weight) {}
+
+public:
     ~UIFont() override;
     static Class class_();
 

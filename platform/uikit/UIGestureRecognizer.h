@@ -23,6 +23,10 @@ struct UITouch {
 };
 
 class UIGestureRecognizer : public NSObject {
+protected:
+    friend struct rt::Factory;
+    UIGestureRecognizer() = default;
+
 public:
     static Class class_();
     void addTarget(id target, SEL action);
@@ -57,6 +61,10 @@ private:
 
 // A tap: down and up within 10 points of each other.
 class UITapGestureRecognizer final : public UIGestureRecognizer {
+protected:
+    friend struct rt::Factory;
+    UITapGestureRecognizer() = default;
+
 public:
     static Class class_();
     void setNumberOfTapsRequired(unsigned n) { m_taps = n; }
@@ -75,6 +83,10 @@ private:
 // A pan: begins once the touch has moved 10 points; translation is measured from where the
 // touch went down.
 class UIPanGestureRecognizer final : public UIGestureRecognizer {
+protected:
+    friend struct rt::Factory;
+    UIPanGestureRecognizer() = default;
+
 public:
     static Class class_();
     CGPoint translationInView(const UIView* view) const;

@@ -24,10 +24,13 @@ inline constexpr UIImageRenderingMode UIImageRenderingModeAlwaysOriginal = 1;
 inline constexpr UIImageRenderingMode UIImageRenderingModeAlwaysTemplate = 2;
 
 class UIImage final : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     UIImage() = default;
-    // Adopts one reference to `surface` (ARGB32, or null for an empty image).
     UIImage(cairo_surface_t* surface, double scale, UIImageRenderingMode mode = UIImageRenderingModeAutomatic);
+
+public:
+    // Adopts one reference to `surface` (ARGB32, or null for an empty image).
     ~UIImage() override;
     static Class class_();
 

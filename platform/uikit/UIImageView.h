@@ -12,8 +12,11 @@ inline constexpr UIViewContentMode UIViewContentModeScaleAspectFill = 2; // boun
 inline constexpr UIViewContentMode UIViewContentModeCenter = 4;          // natural size, centred
 
 class UIImageView : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     UIImageView();
+
+public:
     static Class class_();
 
     // initWithImage: a frame of the image's size at the origin.

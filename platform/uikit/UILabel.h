@@ -14,8 +14,11 @@
 #include "UIView.h"
 
 class UILabel : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     UILabel();
+
+public:
     static Class class_();
 
     const std::string& text() const { return m_text; }

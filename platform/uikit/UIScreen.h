@@ -6,6 +6,10 @@
 #include "CGGeometry.h"
 
 class UIScreen final : public NSObject {
+protected:
+    friend struct rt::Factory;
+    UIScreen() = default;
+
 public:
     static Class class_();
     static rt::Ref<UIScreen> mainScreen();

@@ -9,8 +9,11 @@
 #include "UIControl.h"
 
 class UISlider : public UIControl {
-public:
+protected:
+    friend struct rt::Factory;
     UISlider();
+
+public:
     static Class class_();
     static constexpr double kHeight = 28;
 
@@ -39,5 +42,5 @@ private:
     void follow(const UITouch& t);
     void refresh();
     float m_value = 0, m_minimum = 0, m_maximum = 1;
-    rt::Ref<UIView> m_track, m_fill, m_thumb;
+    rt::NonNull<UIView> m_track, m_fill, m_thumb;
 };

@@ -6,8 +6,11 @@
 #include "UIControl.h"
 
 class UISwitch : public UIControl {
-public:
+protected:
+    friend struct rt::Factory;
     UISwitch();
+
+public:
     static Class class_();
     static constexpr double kWidth = 51, kHeight = 31;
 
@@ -23,5 +26,5 @@ public:
 private:
     void refresh();
     bool m_on = false;
-    rt::Ref<UIView> m_knob;
+    rt::NonNull<UIView> m_knob;
 };

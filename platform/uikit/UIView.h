@@ -21,8 +21,11 @@ class UIGestureRecognizer;
 struct UITouch;
 
 class UIView : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     UIView();
+
+public:
     ~UIView() override;
     static Class class_();
 
@@ -123,7 +126,7 @@ private:
     int64_t m_touchBlockedUntil = 0;
     rt::Ref<UIColor> m_backgroundColor;
     rt::Ref<UIColor> m_tintColor;
-    rt::Ref<CALayer> m_layer;
+    rt::NonNull<CALayer> m_layer;
     std::vector<rt::Ref<UIView>> m_subviews;
     rt::Weak<UIView> m_superview;
     rt::Weak<UIViewController> m_viewController;

@@ -5,6 +5,10 @@
 #include "UIView.h"
 
 class UIViewController : public NSObject {
+protected:
+    friend struct rt::Factory;
+    UIViewController() = default;
+
 public:
     static Class class_();
 

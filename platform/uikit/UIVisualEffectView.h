@@ -6,8 +6,11 @@
 #include "UIView.h"
 
 class UIVisualEffectView : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     UIVisualEffectView();
+
+public:
     static Class class_();
 
     // initWithEffect:, through the run-time's initWithFrame: with an empty frame.
@@ -21,5 +24,5 @@ public:
 
 private:
     rt::Ref<UIBlurEffect> m_effect;
-    rt::Ref<UIView> m_contentView;
+    rt::NonNull<UIView> m_contentView;
 };

@@ -5,8 +5,11 @@
 #include "UIView.h"
 
 class UIWindow : public UIView {
-public:
+protected:
+    friend struct rt::Factory;
     UIWindow();
+
+public:
     ~UIWindow() override;
     static Class class_();
 
@@ -28,6 +31,10 @@ private:
 // It covers the screen but takes only the touches that land on one of its views; the rest go
 // to the windows beneath it.
 class UIStatusBarWindow : public UIWindow {
+protected:
+    friend struct rt::Factory;
+    UIStatusBarWindow() = default;
+
 public:
     static Class class_();
     static constexpr double statusBarLevel = 1000;

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
 
-    auto viaObjects = LCPParseColorString(NSString::make(std::string(string)), NSString::make(std::string(fallback)));
-    if (!viaObjects || !viaObjects->isEqual(colour))
+    auto viaObjects = LCPParseColorString(NSString::make(std::string(string)).get(), NSString::make(std::string(fallback)).get());
+    if (!viaObjects || !viaObjects->isEqual(colour.get()))
         __builtin_trap();
     return 0;
 }

@@ -76,25 +76,25 @@ TEST(ColourString, ReadsSixHexDigitsWithAnOptionalAlphaAndFallsBackOnEverythingE
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.size() > 40 ? c.text.substr(0, 40) + "..." : c.text);
-        expectColour(LCPParseColorString(c.text, kFallback), c.reads.value_or(kFallbackColour));
+        expectColour(LCPParseColorString(c.text, kFallback).get(), c.reads.value_or(kFallbackColour));
     }
 }
 
 TEST(ColourString, UnreadableFallbackGivesOpaqueBlack)
 {
-    expectColour(LCPParseColorString("nonsense", "#ff0000"), {255, 0, 0, 1});
-    expectColour(LCPParseColorString("nonsense", "#ff0000:0.5"), {255, 0, 0, 0.5});
-    expectColour(LCPParseColorString("nonsense", "also nonsense"), {0, 0, 0, 1});
-    expectColour(LCPParseColorString("", ""), {0, 0, 0, 1});
+    expectColour(LCPParseColorString("nonsense", "#ff0000").get(), {255, 0, 0, 1});
+    expectColour(LCPParseColorString("nonsense", "#ff0000:0.5").get(), {255, 0, 0, 0.5});
+    expectColour(LCPParseColorString("nonsense", "also nonsense").get(), {0, 0, 0, 1});
+    expectColour(LCPParseColorString("", "").get(), {0, 0, 0, 1});
 }
 
 TEST(ColourString, StringObjectsAndNilReadTheSame)
 {
-    expectColour(LCPParseColorString(NSString::make("#00ff00"), NSString::make("#ff0000")), {0, 255, 0, 1});
-    expectColour(LCPParseColorString(NSString::make("#zz"), NSString::make("#ff0000")), {255, 0, 0, 1});
-    expectColour(LCPParseColorString(nullptr, NSString::make("#0000ff")), {0, 0, 255, 1});
-    expectColour(LCPParseColorString(static_cast<const NSString*>(nullptr), "#0000ff"), {0, 0, 255, 1});
-    expectColour(LCPParseColorString(nullptr, static_cast<const NSString*>(nullptr)), {0, 0, 0, 1});
+    expectColour(LCPParseColorString(NSString::make("#00ff00").get(), NSString::make("#ff0000").get()).get(), {0, 255, 0, 1});
+    expectColour(LCPParseColorString(NSString::make("#zz").get(), NSString::make("#ff0000").get()).get(), {255, 0, 0, 1});
+    expectColour(LCPParseColorString(nullptr, NSString::make("#0000ff").get()).get(), {0, 0, 255, 1});
+    expectColour(LCPParseColorString(static_cast<const NSString*>(nullptr), "#0000ff").get(), {0, 0, 255, 1});
+    expectColour(LCPParseColorString(nullptr, static_cast<const NSString*>(nullptr)).get(), {0, 0, 0, 1});
 }
 
 } // namespace

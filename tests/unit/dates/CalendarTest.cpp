@@ -51,8 +51,8 @@ TEST_F(Calendar, TakesTheSettingsOfTheMomentItIsMade)
 
     auto date = NSDate::date();
     auto all = NSCalendarUnitEra | NSCalendarUnitYear | NSCalendarUnitMonth | NSCalendarUnitDay | NSCalendarUnitHour | NSCalendarUnitWeekday;
-    auto a = thai->components(all, date);
-    auto b = later->components(all, date);
+    auto a = thai->components(all, date.get());
+    auto b = later->components(all, date.get());
     EXPECT_EQ(thai->calendarIdentifier(), "buddhist");
     EXPECT_EQ(later->calendarIdentifier(), "gregorian");
     EXPECT_EQ(a->year(), 2570);
@@ -64,8 +64,8 @@ TEST_F(Calendar, TakesTheSettingsOfTheMomentItIsMade)
     EXPECT_EQ(b->hour(), 21);
     EXPECT_EQ(b->weekday(), 3) << "Tuesday, counting from Sunday as 1";
 
-    later->setTimeZone(NSTimeZone::timeZoneWithName("America/Los_Angeles"));
-    EXPECT_EQ(later->components(NSCalendarUnitHour, date)->hour(), 4);
+    later->setTimeZone(NSTimeZone::timeZoneWithName("America/Los_Angeles").get());
+    EXPECT_EQ(later->components(NSCalendarUnitHour, date.get())->hour(), 4);
     EXPECT_FALSE(later->components(NSCalendarUnitHour, nullptr));
 }
 
@@ -74,8 +74,8 @@ using ZoneAndLocale = DeviceTest;
 TEST_F(ZoneAndLocale, SystemValuesAreReadAtEveryCall)
 {
     setDevice(utc(2026, 12, 18, 21, 5), "UTC", "en_US");
-    auto zoneName = [] { return textOf(rt::sendAs<NSString>(rt::send<Id>(NSTimeZone::class_(), DW_SEL("systemTimeZone")), DW_SEL("name"))); };
-    auto localeId = [] { return textOf(rt::sendAs<NSString>(rt::send<Id>(NSLocale::class_(), DW_SEL("currentLocale")), DW_SEL("localeIdentifier"))); };
+    auto zoneName = [] { return textOf(rt::sendAs<NSString>(rt::send<Id>(NSTimeZone::class_(), DW_SEL("systemTimeZone")), DW_SEL("name")).get()); };
+    auto localeId = [] { return textOf(rt::sendAs<NSString>(rt::send<Id>(NSLocale::class_(), DW_SEL("currentLocale")), DW_SEL("localeIdentifier")).get()); };
     EXPECT_EQ(zoneName(), "UTC");
     EXPECT_EQ(localeId(), "en_US");
     device().timeZone = "Europe/Berlin";
@@ -88,9 +88,9 @@ TEST_F(ZoneAndLocale, OffsetsFollowDaylightSavingAndUnknownNamesAreNil)
 {
     auto berlin = NSTimeZone::timeZoneWithName("Europe/Berlin");
     ASSERT_TRUE(berlin);
-    EXPECT_EQ(berlin->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(utc(2026, 12, 18))), 3600);
-    EXPECT_EQ(berlin->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(utc(2026, 7, 14))), 7200);
-    EXPECT_EQ(NSTimeZone::timeZoneWithName("America/New_York")->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(utc(2026, 7, 14))), -4 * 3600);
+    EXPECT_EQ(berlin->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(utc(2026, 12, 18)).get()), 3600);
+    EXPECT_EQ(berlin->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(utc(2026, 7, 14)).get()), 7200);
+    EXPECT_EQ(NSTimeZone::timeZoneWithName("America/New_York")->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(utc(2026, 7, 14)).get()), -4 * 3600);
 
     EXPECT_FALSE(NSTimeZone::timeZoneWithName("No/Such_Zone"));
     EXPECT_FALSE(NSTimeZone::timeZoneWithName(""));

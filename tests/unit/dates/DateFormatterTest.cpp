@@ -74,22 +74,22 @@ TEST_F(DateFormatter, SetZoneAndLocaleOverrideTheDevicesUntilReset)
 {
     setDevice(utc(2027, 1, 5, 12, 0), "UTC", "en_US");
     auto fmt = NSDateFormatter::make();
-    fmt->setDateFormat(NSString::make("EEEE dd H:mm"));
+    fmt->setDateFormat(NSString::make("EEEE dd H:mm").get());
     auto date = NSDate::date();
-    EXPECT_EQ(textOf(fmt->stringFromDate(date)), "Tuesday 05 12:00");
+    EXPECT_EQ(textOf(fmt->stringFromDate(date.get()).get()), "Tuesday 05 12:00");
 
     auto tokyo = NSTimeZone::timeZoneWithName("Asia/Tokyo");
     ASSERT_TRUE(tokyo);
-    fmt->setTimeZone(tokyo);
-    fmt->setLocale(NSLocale::localeWithLocaleIdentifier("de_DE"));
-    EXPECT_EQ(textOf(fmt->stringFromDate(date)), "Dienstag 05 21:00");
+    fmt->setTimeZone(tokyo.get());
+    fmt->setLocale(NSLocale::localeWithLocaleIdentifier("de_DE").get());
+    EXPECT_EQ(textOf(fmt->stringFromDate(date.get()).get()), "Dienstag 05 21:00");
     EXPECT_EQ(fmt->timeZone()->name(), "Asia/Tokyo");
 
     // Nil goes back to the device's settings, as they are when formatting.
     rt::send<void>(fmt, DW_SEL("setTimeZone:"), static_cast<id>(nullptr));
     rt::send<void>(fmt, DW_SEL("setLocale:"), static_cast<id>(nullptr));
     device().timeZone = "Europe/Berlin";
-    EXPECT_EQ(textOf(fmt->stringFromDate(date)), "Tuesday 05 13:00");
+    EXPECT_EQ(textOf(fmt->stringFromDate(date.get()).get()), "Tuesday 05 13:00");
     EXPECT_EQ(fmt->timeZone()->name(), "Europe/Berlin");
     EXPECT_EQ(fmt->locale()->localeIdentifier(), "en_US");
 }
@@ -98,8 +98,8 @@ TEST_F(DateFormatter, NilDateAndUnsetPattern)
 {
     auto fmt = NSDateFormatter::make();
     EXPECT_FALSE(rt::send<Id>(fmt, DW_SEL("stringFromDate:"), static_cast<id>(nullptr)));
-    EXPECT_EQ(textOf(fmt->stringFromDate(NSDate::date())), "");
-    EXPECT_EQ(textOf(rt::sendAs<NSString>(fmt, DW_SEL("dateFormat"))), "");
+    EXPECT_EQ(textOf(fmt->stringFromDate(NSDate::date().get()).get()), "");
+    EXPECT_EQ(textOf(rt::sendAs<NSString>(fmt, DW_SEL("dateFormat")).get()), "");
 }
 
 } // namespace

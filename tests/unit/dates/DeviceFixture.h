@@ -59,7 +59,7 @@ protected:
         rt::send<void>(fmt, DW_SEL("setTimeZone:"), rt::send<Id>(NSTimeZone::class_(), DW_SEL("systemTimeZone")));
         auto text = rt::sendAs<NSString>(fmt, DW_SEL("stringFromDate:"), rt::send<Id>(NSDate::class_(), DW_SEL("date")));
         EXPECT_TRUE(text) << pattern;
-        return textOf(text);
+        return textOf(text.get());
     }
 
 private:

@@ -14,6 +14,10 @@ namespace {
 
 // Counts every call of its methods that would change it if a read made them.
 class Probe : public NSObject {
+protected:
+    friend struct rt::Factory;
+    Probe() = default;
+
 public:
     static Class class_();
     static inline int changes = 0;

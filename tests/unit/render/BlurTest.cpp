@@ -22,8 +22,8 @@ TEST_F(Blur, ASharpEdgeBehindABlurViewIsSpreadOutWithinItOnly)
 {
     // White left of x = 60, black right of it; a dark blur over the middle band.
     UIWindow* w = window(UIColor::blackColor().get());
-    w->addSubview(view(CGRectMake(0, 0, 60, 80), UIColor::whiteColor().get()));
-    w->addSubview(blurView(CGRectMake(0, 20, 120, 40), UIBlurEffectStyleDark));
+    w->addSubview(view(CGRectMake(0, 0, 60, 80), UIColor::whiteColor().get()).get());
+    w->addSubview(blurView(CGRectMake(0, 20, 120, 40), UIBlurEffectStyleDark).get());
     auto s = render();
     const double tint = 1 - UIBlurEffect::appearanceOf(UIBlurEffectStyleDark).alpha; // what the black wash leaves of white
     // Outside the band the edge stays sharp.
@@ -50,8 +50,8 @@ TEST_F(Blur, TheLightStyleWashesWhiteAndABlurWithoutEffectShowsNothing)
     auto light = blurView(CGRectMake(0, 0, 60, 80), UIBlurEffectStyleLight);
     auto none = blurView(CGRectMake(60, 0, 60, 80), UIBlurEffectStyleLight);
     none->setEffect(nullptr);
-    w->addSubview(light);
-    w->addSubview(none);
+    w->addSubview(light.get());
+    w->addSubview(none.get());
     auto s = render();
     EXPECT_NEAR(at(s, 20, 40).g, UIBlurEffect::appearanceOf(UIBlurEffectStyleLight).alpha, 0.01);
     EXPECT_RGB_NEAR(at(s, 100, 40), 0, 0, 0, 0.0);
@@ -64,8 +64,8 @@ TEST_F(Blur, ABlurInsideAFadedViewBlursWhatTheFadedViewWillShowBehindIt)
     UIWindow* w = window(UIColor::colorWithWhite(0.5, 1).get());
     auto container = view(CGRectMake(0, 0, 120, 80), UIColor::whiteColor().get());
     container->setAlpha(0.5);
-    container->addSubview(blurView(CGRectMake(20, 20, 80, 40), UIBlurEffectStyleDark));
-    w->addSubview(container);
+    container->addSubview(blurView(CGRectMake(20, 20, 80, 40), UIBlurEffectStyleDark).get());
+    w->addSubview(container.get());
     auto s = render();
     EXPECT_RGB_NEAR(at(s, 60, 40), 0.4375, 0.4375, 0.4375, 0.01);
     EXPECT_RGB_NEAR(at(s, 10, 10), 0.75, 0.75, 0.75, 0.01);
@@ -77,7 +77,7 @@ TEST_F(Blur, RoundedClippedBlurViewsAreRound)
     auto card = blurView(CGRectMake(20, 20, 80, 40), UIBlurEffectStyleDark);
     card->layer()->setCornerRadius(16);
     card->setClipsToBounds(true);
-    w->addSubview(card);
+    w->addSubview(card.get());
     auto s = render();
     EXPECT_RGB_NEAR(at(s, 21, 21), 1, 1, 1, 0.0);
     EXPECT_NEAR(at(s, 60, 40).g, 0.5, 0.02);

@@ -21,10 +21,10 @@ TEST_F(Compositing, ViewsThatShowNothingLetWhatIsBeneathShowThrough)
         SCOPED_TRACE(c.name);
         UIWindow* w = window(UIColor::redColor().get());
         auto cover = view(CGRectMake(0, 0, 40, 40), UIColor::colorWithRed(0, 0, 1, 1).get());
-        cover->addSubview(view(CGRectMake(5, 5, 10, 10), UIColor::greenColor().get()));
+        cover->addSubview(view(CGRectMake(5, 5, 10, 10), UIColor::greenColor().get()).get());
         cover->setAlpha(c.alpha);
         cover->setHidden(c.hidden);
-        w->addSubview(cover);
+        w->addSubview(cover.get());
         auto s = render();
         EXPECT_RGB_NEAR(at(s, 20, 20), 1, 0, 0, 0.0);
         EXPECT_RGB_NEAR(at(s, 10, 10), 1, 0, 0, 0.0);
@@ -46,12 +46,12 @@ TEST_F(Compositing, AlphaScalesAViewAndAWholeSubtreeAlike)
         label->setTextAlignment(NSTextAlignmentCenter);
         if (inContainer) {
             auto box = view(CGRectMake(0, 0, 40, 40));
-            box->addSubview(label);
+            box->addSubview(label.get());
             box->setAlpha(0.4);
-            w->addSubview(box);
+            w->addSubview(box.get());
         } else {
             label->setAlpha(0.4);
-            w->addSubview(label);
+            w->addSubview(label.get());
         }
         auto s = render();
         double greenest = 0;
@@ -72,10 +72,10 @@ TEST_F(Compositing, OverlappingSubviewsFadeAsOneLayer)
     // upper square at half strength, not the two stacked.
     UIWindow* w = window(UIColor::whiteColor().get());
     auto box = view(CGRectMake(0, 0, 40, 40));
-    box->addSubview(view(CGRectMake(0, 0, 30, 30), UIColor::redColor().get()));
-    box->addSubview(view(CGRectMake(10, 10, 30, 30), UIColor::colorWithRed(0, 0, 1, 1).get()));
+    box->addSubview(view(CGRectMake(0, 0, 30, 30), UIColor::redColor().get()).get());
+    box->addSubview(view(CGRectMake(10, 10, 30, 30), UIColor::colorWithRed(0, 0, 1, 1).get()).get());
     box->setAlpha(0.5);
-    w->addSubview(box);
+    w->addSubview(box.get());
     auto s = render();
     EXPECT_RGB_NEAR(at(s, 20, 20), 0.5, 0.5, 1.0, 0.01);
     EXPECT_RGB_NEAR(at(s, 5, 5), 1.0, 0.5, 0.5, 0.01);
@@ -129,7 +129,7 @@ TEST_F(Compositing, AScreenSizedViewHidesTheWindowsBeneathOnlyWhenNothingOfThemC
         auto cover = view(CGRectMake(0, 0, 40, 40), UIColor::colorWithRed(1, 0, 0, c.backgroundAlpha).get());
         cover->setAlpha(c.alpha);
         cover->layer()->setCornerRadius(c.cornerRadius);
-        above->addSubview(cover);
+        above->addSubview(cover.get());
         auto s = render();
         EXPECT_RGB_NEAR(at(s, 20, 20), c.middle.r, c.middle.g, c.middle.b, 0.01);
         EXPECT_RGB_NEAR(at(s, 0, 0), c.corner.r, c.corner.g, c.corner.b, 0.01);
@@ -142,7 +142,7 @@ TEST_F(Compositing, TheScreenShowsPresentedValuesWhileAnimationsRun)
 {
     UIWindow* w = window(UIColor::blackColor().get());
     auto v = view(CGRectMake(0, 0, 20, 40), UIColor::whiteColor().get());
-    w->addSubview(v);
+    w->addSubview(v.get());
     UIView::animate(1.0, 0, UIViewAnimationOptionCurveLinear, [&] {
         v->setAlpha(0);
         v->setFrame(CGRectMake(20, 0, 20, 40));
@@ -172,8 +172,8 @@ TEST_F(Compositing, RoundedCornersRoundTheBackgroundAndClipSubviewsOnlyWhenAsked
         card->layer()->setCornerRadius(12);
         card->setClipsToBounds(c.clips);
         auto fill = view(CGRectMake(0, 0, 40, 20), UIColor::greenColor().get());
-        card->addSubview(fill);
-        w->addSubview(card);
+        card->addSubview(fill.get());
+        w->addSubview(card.get());
         auto s = render();
         EXPECT_RGB_NEAR(at(s, 1, 1), c.corner.r, c.corner.g, c.corner.b, 0.0);
         EXPECT_RGB_NEAR(at(s, 1, 38), 0, 0, 0, 0.0); // the card's own lower corner is round either way
@@ -194,7 +194,7 @@ TEST_F(Compositing, ScaleTransformsApplyAboutTheViewsCentre)
         UIWindow* w = window(UIColor::blackColor().get());
         auto v = view(CGRectMake(10, 10, 20, 20), UIColor::whiteColor().get());
         v->setTransform(CGAffineTransformMakeScale(c.scale, c.scale));
-        w->addSubview(v);
+        w->addSubview(v.get());
         auto s = render();
         EXPECT_RGB_NEAR(at(s, c.edge - 1, 20), 0, 0, 0, 0.0);
         EXPECT_RGB_NEAR(at(s, c.edge + 0.5, 20), 1, 1, 1, 0.0);

@@ -37,7 +37,7 @@ TEST_F(Content, TheProgressArcRunsClockwiseFromTwelveThroughItsShareOfTheCircle)
     ring->setProgressWidth(8);
     ring->setRoundedCornersWidth(0); // flat ends, so the arc ends exactly at its angle
     ring->setProgress(0.6);
-    w->addSubview(ring);
+    w->addSubview(ring.get());
     auto s = render();
     auto onArc = [&](double degrees) {
         const double a = degrees * std::numbers::pi / 180, r = ring->radius();
@@ -68,8 +68,8 @@ TEST_F(Content, TemplateImagesShowTheirShapeInTheTintColour)
         holder->setTintColor(UIColor::greenColor().get()); // the image view inherits it
         auto picture = view<UIImageView>(CGRectMake(0, 0, 100, 100));
         picture->setImage(image(10, 10, leftHalf, c.mode).get());
-        holder->addSubview(picture);
-        w->addSubview(holder);
+        holder->addSubview(picture.get());
+        w->addSubview(holder.get());
         auto s = render();
         EXPECT_RGB_NEAR(at(s, 25, 50), c.shape.r, c.shape.g, c.shape.b, 0.01);
         EXPECT_RGB_NEAR(at(s, 75, 50), 1, 0, 0, 0.01);
@@ -107,7 +107,7 @@ TEST_F(Content, ImagesArePlacedByTheirContentMode)
         picture->setImage(image(20, 10, blue).get());
         picture->setContentMode(c.mode);
         picture->setClipsToBounds(c.clips);
-        w->addSubview(picture);
+        w->addSubview(picture.get());
         EXPECT_EQ(at(render(), c.probe.x, c.probe.y).b, c.blue ? 1.0 : 0.0);
         w->setHidden(true);
     }
@@ -136,7 +136,7 @@ TEST_F(Content, ALabelSizedToFitShowsAllOfItsTextAndLittleElse)
     ASSERT_GT(fitted.size.height, 0);
 
     UIWindow* w = window(UIColor::blackColor().get());
-    w->addSubview(label);
+    w->addSubview(label.get());
     const auto tight = inkRows(render());
     // The same label with room to spare, its text centred in it: nothing more shows.
     label->setFrame(CGRectMake(4, 10 - 20, fitted.size.width + 20, fitted.size.height + 40));

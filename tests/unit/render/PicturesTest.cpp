@@ -80,7 +80,7 @@ TEST_F(Pictures, FramesAreDrawnAtEveryMultipleOfTheFrameTimeWithTheStateThen)
 {
     UIWindow* w = window(UIColor::blackColor().get());
     auto fader = view(CGRectMake(0, 0, 40, 40), UIColor::whiteColor().get());
-    w->addSubview(fader);
+    w->addSubview(fader.get());
     UIView::animate(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { fader->setAlpha(0); });
 
     sim::FrameRecorder recorder(Options(4).frames(root() / "frames"));
@@ -102,7 +102,7 @@ TEST_F(Pictures, TheGifStoresChangesOnlyAndTimesFramesByTheFrameRate)
 {
     UIWindow* w = window(UIColor::redColor().get());
     auto spot = view(CGRectMake(10, 20, 4, 4), UIColor::redColor().get());
-    w->addSubview(spot);
+    w->addSubview(spot.get());
     const auto path = root() / "run.gif";
     sim::FrameRecorder recorder(Options().gifAt(path));
     recorder.advanceTo(1.0, "still"); // 11 equal frames
@@ -243,7 +243,7 @@ TEST_F(Pictures, ProgressIsShownOnlyWhereSomeoneWatches)
 TEST_F(Pictures, ASnapshotIsTheScreenAsAPng)
 {
     UIWindow* w = window(UIColor::blackColor().get());
-    w->addSubview(view(CGRectMake(0, 0, 40, 20), UIColor::greenColor().get()));
+    w->addSubview(view(CGRectMake(0, 0, 40, 20), UIColor::greenColor().get()).get());
     sim::writeSnapshot(root() / "shot.png");
     render::Surface back = readPng(root() / "shot.png");
     ASSERT_TRUE(back);

@@ -51,18 +51,18 @@ TEST_F(Robustness, BadGeometryDrawsNothingOrClampedAndNeverStopsTheDrawing)
         // Content of every kind inside the spoilt view.
         auto label = view<UILabel>(CGRectMake(0, 0, 20, 20));
         label->setText("text");
-        bad->addSubview(label);
+        bad->addSubview(label.get());
         auto ring = view<CircularProgressView>(CGRectMake(0, 0, 20, 20));
         ring->setProgress(0.5);
-        bad->addSubview(ring);
+        bad->addSubview(ring.get());
         auto blur = view<UIVisualEffectView>(CGRectMake(0, 0, 20, 20));
         blur->setEffect(UIBlurEffect::effectWithStyle(UIBlurEffectStyleDark).get());
-        bad->addSubview(blur);
+        bad->addSubview(blur.get());
         bad->setAlpha(0.99); // through a group as well
         c.spoil(*bad);
-        w->addSubview(bad);
+        w->addSubview(bad.get());
         // Drawn after the bad view: it still shows, so cairo is still drawing.
-        w->addSubview(view(CGRectMake(0, 36, 4, 4), UIColor::greenColor().get()));
+        w->addSubview(view(CGRectMake(0, 36, 4, 4), UIColor::greenColor().get()).get());
         render::Surface s;
         ASSERT_NO_THROW(s = render());
         EXPECT_RGB_NEAR(at(s, 2, 38), 0, 1, 0, 0.0);
@@ -99,14 +99,14 @@ TEST_F(Robustness, TheSameStateDrawsTheSameBytes)
     auto label = view<UILabel>(CGRectMake(2, 2, 36, 14));
     label->setText("Same");
     label->setAlpha(0.7);
-    w->addSubview(label);
+    w->addSubview(label.get());
     auto ring = view<CircularProgressView>(CGRectMake(4, 18, 18, 18));
     ring->setProgress(0.37);
-    w->addSubview(ring);
+    w->addSubview(ring.get());
     auto blur = view<UIVisualEffectView>(CGRectMake(10, 10, 25, 25));
     blur->setEffect(UIBlurEffect::effectWithStyle(UIBlurEffectStyleLight).get());
     blur->setAlpha(0.8);
-    w->addSubview(blur);
+    w->addSubview(blur.get());
     auto first = render();
     auto second = render();
     EXPECT_TRUE(sameBytes(first, second));
@@ -115,7 +115,7 @@ TEST_F(Robustness, TheSameStateDrawsTheSameBytes)
 TEST_F(Robustness, APngIsWrittenWholeOrAnErrorNamesThePath)
 {
     UIWindow* w = window(UIColor::blackColor().get());
-    w->addSubview(view(CGRectMake(0, 0, 20, 40), UIColor::redColor().get()));
+    w->addSubview(view(CGRectMake(0, 0, 20, 40), UIColor::redColor().get()).get());
     const auto good = root() / "screen.png";
     render::Renderer().writePng(good);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(good.c_str(), "rb"), &std::fclose);

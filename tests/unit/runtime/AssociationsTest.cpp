@@ -14,11 +14,11 @@ TEST(Associations, RetainPolicyOwnsItsValueUntilReplacedOrCarrierDies)
     auto carrier = rt::make<Dog>();
     {
         auto value = rt::make<Cat>();
-        objc_setAssociatedObject(carrier, &kKey, value, OBJC_ASSOCIATION_RETAIN_NONATOMIC);
+        objc_setAssociatedObject(carrier.get(), &kKey, value.get(), OBJC_ASSOCIATION_RETAIN_NONATOMIC);
     }
     EXPECT_EQ(Counters::deaths, deaths);
-    ASSERT_NE(objc_getAssociatedObject(carrier, &kKey), nullptr);
-    objc_setAssociatedObject(carrier, &kKey, rt::make<Cat>(), OBJC_ASSOCIATION_RETAIN_NONATOMIC);
+    ASSERT_NE(objc_getAssociatedObject(carrier.get(), &kKey), nullptr);
+    objc_setAssociatedObject(carrier.get(), &kKey, rt::make<Cat>().get(), OBJC_ASSOCIATION_RETAIN_NONATOMIC);
     EXPECT_EQ(Counters::deaths, deaths + 1); // the first value was released
     carrier = nullptr;
     EXPECT_EQ(Counters::deaths, deaths + 3);
@@ -28,10 +28,10 @@ TEST(Associations, AssignPolicyReadsNilOnceTheValueIsGone)
 {
     auto carrier = rt::make<Dog>();
     auto value = rt::make<Cat>();
-    objc_setAssociatedObject(carrier, &kKey, value, OBJC_ASSOCIATION_ASSIGN);
-    EXPECT_EQ(objc_getAssociatedObject(carrier, &kKey).get(), value.get());
+    objc_setAssociatedObject(carrier.get(), &kKey, value.get(), OBJC_ASSOCIATION_ASSIGN);
+    EXPECT_EQ(objc_getAssociatedObject(carrier.get(), &kKey).get(), value.get());
     value = nullptr;
-    EXPECT_EQ(objc_getAssociatedObject(carrier, &kKey), nullptr);
+    EXPECT_EQ(objc_getAssociatedObject(carrier.get(), &kKey), nullptr);
     EXPECT_EQ(objc_getAssociatedObject(nullptr, &kKey), nullptr);
 }
 

@@ -9,6 +9,10 @@ struct Counters {
 };
 
 class Animal : public NSObject {
+protected:
+    friend struct rt::Factory;
+    Animal() = default;
+
 public:
     ~Animal() override { ++Counters::deaths; }
     static Class class_();
@@ -17,12 +21,20 @@ public:
 };
 
 class Dog : public Animal {
+protected:
+    friend struct rt::Factory;
+    Dog() = default;
+
 public:
     static Class class_();
     int legs() const override { return 3; }
 };
 
 class Cat : public Animal {
+protected:
+    friend struct rt::Factory;
+    Cat() = default;
+
 public:
     static Class class_();
 };

@@ -16,6 +16,10 @@ namespace {
 // An animal whose destructor runs a probe before the destructors below it, and which owns one
 // object that it releases after that probe, as a parent's members go after its own teardown.
 class Probe : public Animal {
+protected:
+    friend struct rt::Factory;
+    Probe() = default;
+
 public:
     static Class class_();
     ~Probe() override
@@ -64,7 +68,7 @@ TEST(WeakDuringTeardown, AChildReleasedByItsGoingParentFindsTheParentNil)
         auto parent = rt::make<Probe>();
         auto child = rt::make<Probe>();
         child->watched = parent.get();
-        objc_setAssociatedObject(child, &kParentKey, parent, OBJC_ASSOCIATION_ASSIGN);
+        objc_setAssociatedObject(child.get(), &kParentKey, parent.get(), OBJC_ASSOCIATION_ASSIGN);
         child->atEnd = [&](Probe& self) {
             seenWeak = self.watched.get();
             seenAssociated = objc_getAssociatedObject(&self, &kParentKey).get();

@@ -10,6 +10,10 @@ int g_plain = 0, g_withSender = 0, g_withEvent = 0;
 NSObject* g_sender = nullptr;
 
 class Target : public NSObject {
+protected:
+    friend struct rt::Factory;
+    Target() = default;
+
 public:
     static Class class_()
     {
@@ -82,7 +86,7 @@ TEST_F(Controls, TitlesFallBackToTheNormalStateAndShowInTheCentredLabel)
     EXPECT_EQ(button->buttonType(), UIButtonTypeCustom);
     EXPECT_EQ(rt::send<Id>(button.get(), DW_SEL("titleForState:"), UIControlStateNormal), nullptr);
     rt::send<void>(button.get(), DW_SEL("setTitle:forState:"), NSString::make("Dismiss"), UIControlStateNormal);
-    EXPECT_EQ(textOf(rt::sendAs<NSString>(button.get(), DW_SEL("titleForState:"), UIControlStateNormal)), "Dismiss");
+    EXPECT_EQ(textOf(rt::sendAs<NSString>(button.get(), DW_SEL("titleForState:"), UIControlStateNormal).get()), "Dismiss");
     EXPECT_EQ(button->titleForState(UIControlStateHighlighted), "Dismiss");
 
     UILabel* label = button->titleLabel();

@@ -87,6 +87,10 @@ TEST_F(DisplayLink, InvalidatingFromItsOwnCallbackEndsItAfterThatTick)
 }
 
 class Frames : public NSObject {
+protected:
+    friend struct rt::Factory;
+    Frames() = default;
+
 public:
     static Class class_()
     {

@@ -13,6 +13,10 @@ namespace {
 // A target that records what it was sent: gesture states with the pan's translation, and
 // control actions.
 class Recorder : public NSObject {
+protected:
+    friend struct rt::Factory;
+    Recorder() = default;
+
 public:
     static Class class_()
     {
@@ -45,10 +49,10 @@ protected:
         window->makeKeyAndVisible();
         surface = rt::create<UIView>();
         surface->setFrame(CGRectMake(50, 100, 200, 200));
-        window->addSubview(surface);
+        window->addSubview(surface.get());
         button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setFrame(CGRectMake(20, 20, 100, 40));
-        surface->addSubview(button);
+        surface->addSubview(button.get());
         recorder = rt::make<Recorder>();
         button->addTarget(recorder.get(), sel_registerName("tapped:"), UIControlEventTouchUpInside);
     }

@@ -18,7 +18,7 @@ protected:
         root->setFrame(CGRectMake(0, 0, 200, 200));
         child = rt::create<UIView>();
         child->setFrame(CGRectMake(50, 50, 100, 100));
-        root->addSubview(child);
+        root->addSubview(child.get());
     }
     void TearDown() override
     {
@@ -46,7 +46,7 @@ TEST_F(HitTest, ChildThatTakesNoTouchesLeavesThePointToItsParent)
         SCOPED_TRACE(c.name);
         auto probe = rt::create<UIView>();
         probe->setFrame(CGRectMake(50, 50, 100, 100));
-        root->addSubview(probe);
+        root->addSubview(probe.get());
         ASSERT_EQ(hit(), probe.get());
         c.make(probe.get());
         EXPECT_EQ(hit(), child.get());
@@ -64,7 +64,7 @@ TEST_F(HitTest, SubviewsOfAViewThatTakesNoTouchesAreUnreachable)
 {
     auto grandchild = rt::create<UIView>();
     grandchild->setFrame(CGRectMake(0, 0, 100, 100));
-    child->addSubview(grandchild);
+    child->addSubview(grandchild.get());
     EXPECT_EQ(hit(), grandchild.get());
     child->setUserInteractionEnabled(false);
     EXPECT_EQ(hit(), root.get());
@@ -74,7 +74,7 @@ TEST_F(HitTest, TopmostSubviewWinsAndOutsideTheBoundsNothingIsHit)
 {
     auto over = rt::create<UIView>();
     over->setFrame(CGRectMake(90, 90, 10, 10));
-    root->addSubview(over);
+    root->addSubview(over.get());
     EXPECT_EQ(root->hitTest(CGPointMake(95, 95)), over.get());
     EXPECT_EQ(root->hitTest(CGPointMake(100, 100)), child.get()); // the far edge is outside
     EXPECT_EQ(root->hitTest(CGPointMake(250, 10)), nullptr);
@@ -105,7 +105,7 @@ TEST_F(HitTest, LabelsTakeNoTouchesByDefault)
 {
     auto label = rt::create<UILabel>();
     label->setFrame(CGRectMake(0, 0, 100, 100));
-    child->addSubview(label);
+    child->addSubview(label.get());
     EXPECT_EQ(hit(), child.get());
     label->setUserInteractionEnabled(true);
     EXPECT_EQ(hit(), label.get());

@@ -50,7 +50,7 @@ TEST_F(ImageView, TemplateImagesUseTheNearestTintColour)
 {
     auto parent = rt::create<UIView>();
     auto view = rt::create<UIImageView>();
-    parent->addSubview(view);
+    parent->addSubview(view.get());
     view->setImage(wideImage(UIImageRenderingModeAlwaysTemplate).get());
     EXPECT_TRUE(view->drawsAsTemplate());
     EXPECT_FALSE(view->effectiveTintColor()->isEqual(UIColor::greenColor().get())); // platform default

@@ -75,7 +75,7 @@ TEST_F(Label, TextTravelsThroughTheRunTimeAsStrings)
     auto l = rt::create<UILabel>();
     rt::send<void>(l.get(), DW_SEL("setText:"), NSString::make("Tuesday 05"));
     EXPECT_EQ(l->text(), "Tuesday 05");
-    EXPECT_EQ(textOf(rt::sendAs<NSString>(l.get(), DW_SEL("text"))), "Tuesday 05");
+    EXPECT_EQ(textOf(rt::sendAs<NSString>(l.get(), DW_SEL("text")).get()), "Tuesday 05");
     rt::send<void>(l.get(), DW_SEL("setText:"), static_cast<id>(nullptr));
     EXPECT_EQ(l->text(), "");
     rt::send<void>(l.get(), DW_SEL("setTextAlignment:"), NSTextAlignmentRight);

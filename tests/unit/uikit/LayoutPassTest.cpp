@@ -14,12 +14,20 @@ namespace {
 std::vector<std::string> g_log;
 
 class LoggingView : public UIView {
+protected:
+    friend struct rt::Factory;
+    LoggingView() = default;
+
 public:
     static Class class_() { return rt::ClassBuilder::subclass<LoggingView, UIView>("LoggingView", nullptr); }
     void layoutSubviews() override { g_log.push_back("layoutSubviews"); }
 };
 
 class LoggingController : public UIViewController {
+protected:
+    friend struct rt::Factory;
+    LoggingController() = default;
+
 public:
     static Class class_() { return rt::ClassBuilder::subclass<LoggingController, UIViewController>("LoggingController", nullptr); }
     void loadView() override { setView(rt::create<LoggingView>().get()); }

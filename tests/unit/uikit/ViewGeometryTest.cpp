@@ -1,7 +1,13 @@
+#include <type_traits>
+
 #include <runtime/MessageSend.h>
 #include <uikit/UIView.h>
 
 #include "ProcessFixture.h"
+
+// Views, colours and the rest are made through rt::make or rt::create only.
+static_assert(!std::is_default_constructible_v<UIView>);
+static_assert(!std::is_constructible_v<UIColor, double, double, double, double>);
 
 namespace {
 
@@ -42,10 +48,10 @@ TEST_F(ViewGeometry, PointsConvertThroughScaledAndOffsetAncestors)
     auto parent = rt::create<UIView>();
     parent->setFrame(CGRectMake(100, 100, 100, 100));
     parent->setTransform(CGAffineTransformMakeScale(2, 2)); // now covers (50, 50)-(250, 250)
-    root->addSubview(parent);
+    root->addSubview(parent.get());
     auto child = rt::create<UIView>();
     child->setFrame(CGRectMake(10, 20, 30, 30));
-    parent->addSubview(child);
+    parent->addSubview(child.get());
 
     CGPoint inRoot = child->convertPointToView(CGPointMake(5, 5), root.get());
     EXPECT_DOUBLE_EQ(inRoot.x, 50 + 2 * 15);

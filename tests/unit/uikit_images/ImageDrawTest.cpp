@@ -32,32 +32,32 @@ void expectNear(const Pixel& got, const Pixel& want, int tolerance)
 TEST(AverageColour, OnePixelDrawAtMediumQualityIsThePremultipliedMean)
 {
     auto solid = drawnImage(40, 40, 1, [](cairo_t* cr) { fillRect(cr, 0, 0, 40, 40, 0x33 / 255.0, 0x99 / 255.0, 0xcc / 255.0); });
-    EXPECT_EQ(averageOf(solid), (Pixel{0xcc, 0x99, 0x33, 0xff}));
+    EXPECT_EQ(averageOf(solid.get()), (Pixel{0xcc, 0x99, 0x33, 0xff}));
 
     // Transparency darkens: half clear, half red averages to half-intensity red at half alpha.
     auto halfRed = drawnImage(40, 40, 1, [](cairo_t* cr) { fillRect(cr, 20, 0, 20, 40, 1, 0, 0); });
-    expectNear(averageOf(halfRed), {0, 0, 128, 128}, 1);
+    expectNear(averageOf(halfRed.get()), {0, 0, 128, 128}, 1);
 
     // An icon-sized image whose centre is not its mean: a third blue on top, yellow below.
     auto icon = drawnImage(180, 180, 1, [](cairo_t* cr) {
         fillRect(cr, 0, 0, 180, 60, 0, 0, 1);
         fillRect(cr, 0, 60, 180, 120, 1, 1, 0);
     });
-    expectNear(averageOf(icon), {85, 170, 170, 255}, 1);
+    expectNear(averageOf(icon.get()), {85, 170, 170, 255}, 1);
 
     // The same at the image's own scale of 3: points, not pixels, do not change the mean.
     auto icon3x = drawnImage(180, 180, 3, [](cairo_t* cr) {
         fillRect(cr, 0, 0, 180, 60, 0, 0, 1);
         fillRect(cr, 0, 60, 180, 120, 1, 1, 0);
     });
-    expectNear(averageOf(icon3x), {85, 170, 170, 255}, 1);
+    expectNear(averageOf(icon3x.get()), {85, 170, 170, 255}, 1);
 
     // Wide rows are summed in blocks; 1000 columns leave a remainder of every block size.
     auto banner = drawnImage(1000, 3, 1, [](cairo_t* cr) {
         fillRect(cr, 0, 0, 333, 3, 102 / 255.0, 0, 0);
         fillRect(cr, 333, 0, 667, 3, 0, 153 / 255.0, 0);
     });
-    expectNear(averageOf(banner), {0, 102, 34, 255}, 1);
+    expectNear(averageOf(banner.get()), {0, 102, 34, 255}, 1);
 }
 
 TEST(ImageDrawing, MediumQualityAveragesEachDestinationPixelsOwnArea)
@@ -128,11 +128,11 @@ TEST(ImageDrawing, CopyReplacesTheDestinationAndNormalCompositesOver)
         double alpha;
         Pixel want;
     } cases[] = {
-        {"copy clear", clear, kCGBlendModeCopy, 1, {0, 0, 0, 0}},
-        {"normal clear", clear, kCGBlendModeNormal, 1, {255, 0, 0, 255}},
-        {"copy red at half alpha", red, kCGBlendModeCopy, 0.5, {0, 0, 128, 128}},
-        {"normal red at half alpha", red, kCGBlendModeNormal, 0.5, {127, 0, 128, 255}},
-        {"normal red", red, kCGBlendModeNormal, 1, {0, 0, 255, 255}},
+        {"copy clear", clear.get(), kCGBlendModeCopy, 1, {0, 0, 0, 0}},
+        {"normal clear", clear.get(), kCGBlendModeNormal, 1, {255, 0, 0, 255}},
+        {"copy red at half alpha", red.get(), kCGBlendModeCopy, 0.5, {0, 0, 128, 128}},
+        {"normal red at half alpha", red.get(), kCGBlendModeNormal, 0.5, {127, 0, 128, 255}},
+        {"normal red", red.get(), kCGBlendModeNormal, 1, {0, 0, 255, 255}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,6 +44,10 @@ struct FakeHost {
 };
 
 class FakeIcon : public NSObject {
+protected:
+    friend struct rt::Factory;
+    FakeIcon() = default;
+
 public:
     static Class class_()
     {
@@ -59,6 +63,10 @@ public:
 
 // Named as the host's icon controller; its model is itself.
 class FakeIconController : public NSObject {
+protected:
+    friend struct rt::Factory;
+    FakeIconController() = default;
+
 public:
     static Class class_()
     {
@@ -81,8 +89,11 @@ public:
 };
 
 class FakeAction : public NSObject {
-public:
+protected:
+    friend struct rt::Factory;
     explicit FakeAction(std::string n = {}) : name(std::move(n)) {}
+
+public:
     static Class class_()
     {
         return rt::ClassBuilder::subclass<FakeAction, NSObject>("FakeNotificationAction", [](rt::ClassBuilder& b) {
@@ -97,6 +108,10 @@ public:
 };
 
 class FakeActionRunner : public NSObject {
+protected:
+    friend struct rt::Factory;
+    FakeActionRunner() = default;
+
 public:
     static Class class_()
     {
@@ -119,6 +134,10 @@ inline rt::Ref<FakeAction> FakeAction::make(std::string name)
 }
 
 class FakeAuthentication : public NSObject {
+protected:
+    friend struct rt::Factory;
+    FakeAuthentication() = default;
+
 public:
     static Class class_()
     {
@@ -131,6 +150,10 @@ public:
 };
 
 class FakeApplication : public UIApplication {
+protected:
+    friend struct rt::Factory;
+    FakeApplication() = default;
+
 public:
     static Class class_()
     {
@@ -143,6 +166,10 @@ public:
 
 // Named as the nightstand controller.
 class FakeSystemController : public NSObject {
+protected:
+    friend struct rt::Factory;
+    FakeSystemController() = default;
+
 public:
     static Class class_()
     {
