@@ -30,7 +30,7 @@ public:
     NSObject& operator=(const NSObject&) = delete;
     virtual ~NSObject();
     // The memory of every object goes back through the ledger, which may keep it for a while.
-    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size); // NOLINT(misc-new-delete-overloads): its match is the sized delete below
     static void operator delete(void* block, std::size_t size);
 
     static Class class_();

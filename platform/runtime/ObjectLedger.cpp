@@ -53,7 +53,7 @@ struct Books {
 };
 
 // Never destroyed: objects end during the program's exit too.
-Books& books()
+[[maybe_unused]] Books& books()
 {
     static auto* b = new Books;
     return *b;
@@ -61,7 +61,7 @@ Books& books()
 
 // The class of the object whose NSObject part ended last in this thread; its memory is the
 // next one freed, as nothing runs between the last destructor and the freeing.
-thread_local const char* t_endedClass = nullptr;
+[[maybe_unused]] thread_local const char* t_endedClass = nullptr;
 
 } // namespace
 
