@@ -20,7 +20,7 @@ const char* const kOperators[] = {"==", "!=", "<", "<=", ">", ">=", "~"};
 
 TEST(Expectation, AKindMismatchFailsUnderEveryOperatorNamingBothKinds)
 {
-    const InspectValue object(Id(NSArray::make()));
+    const InspectValue object{Id(NSArray::make())};
     const InspectValue record(InspectRecord{{"x", 1}});
     const InspectValue list(InspectList{InspectValue(1)});
     struct Case {
@@ -64,7 +64,7 @@ TEST(Expectation, AKindMismatchFailsUnderEveryOperatorNamingBothKinds)
 
 TEST(Expectation, KindsThatMeanOneThingStillCompare)
 {
-    const InspectValue object(Id(NSArray::make()));
+    const InspectValue object{Id(NSArray::make())};
     struct Case {
         InspectValue found;
         std::string op;
