@@ -36,7 +36,7 @@ NSObject::~NSObject()
 #endif
 }
 
-void* NSObject::operator new(std::size_t size) { return ::operator new(size); }
+void* NSObject::operator new(std::size_t size) { return ::operator new(size); } // NOLINT(misc-new-delete-overloads): the sized delete is its match
 
 void NSObject::operator delete(void* block, std::size_t size)
 {

@@ -82,7 +82,7 @@ void ObjectLedger::ended(NSObject* object)
         Books& b = books();
         std::lock_guard lock(b.mutex);
         b.live.erase(object);
-        const Class cls = object->isa();
+        Class cls = object->isa();
         t_endedClass = cls ? b.names.insert(cls->name).first->c_str() : "an object of no class";
     }
 }
@@ -127,7 +127,7 @@ std::vector<std::pair<std::string, std::size_t>> ObjectLedger::survivorsByClass(
         Books& b = books();
         std::lock_guard lock(b.mutex);
         for (NSObject* object : b.live) {
-            const Class cls = object->isa();
+            Class cls = object->isa();
             if (cls && cls->isMeta)
                 continue; // a class or a metaclass: the world's own
             ++counts[cls ? cls->name : std::string("(no class)")];
