@@ -45,7 +45,7 @@ std::filesystem::path lockFileFor(const std::filesystem::path& file)
 // The device path as a host path with its folder made, or why not.
 std::optional<std::filesystem::path> placeFor(const std::string& devicePath, std::string& error)
 {
-    const auto path = Device::current().resolve(devicePath);
+    auto path = Device::current().resolve(devicePath);
     if (!path || !path->has_filename()) {
         error = devicePath + ": not a file inside the device";
         return std::nullopt;
@@ -57,6 +57,26 @@ std::optional<std::filesystem::path> placeFor(const std::string& devicePath, std
         return std::nullopt;
     }
     return path;
+}
+
+// The file's place with the writers' lock on it, held while this lives.
+struct LockedPlace {
+    std::filesystem::path path;
+    FileLock lock;
+};
+
+// Waits for the lock of the device path's file, or says why there is no place or no lock.
+std::optional<LockedPlace> lockedPlaceFor(const std::string& devicePath, std::string& error)
+{
+    auto path = placeFor(devicePath, error);
+    if (!path)
+        return std::nullopt;
+    auto lock = FileLock::acquire(lockFileFor(*path));
+    if (!lock.held()) {
+        error = devicePath + ": cannot be locked for writing (" + reason(lock.error()) + ")";
+        return std::nullopt;
+    }
+    return LockedPlace{std::move(*path), std::move(lock)};
 }
 
 PropertyListFile::Outcome replaceLocked(const std::string& devicePath, const std::filesystem::path& path,
@@ -120,27 +140,21 @@ PropertyListFile::Outcome PropertyListFile::write(const std::string& devicePath,
                                                   PropertyListCodec::Format format)
 {
     std::string error;
-    const auto path = placeFor(devicePath, error);
-    if (!path)
+    const auto place = lockedPlaceFor(devicePath, error);
+    if (!place)
         return {error};
-    const auto lock = FileLock::acquire(lockFileFor(*path));
-    if (!lock.held())
-        return {devicePath + ": cannot be locked for writing (" + reason(lock.error()) + ")"};
-    return replaceLocked(devicePath, *path, value, format);
+    return replaceLocked(devicePath, place->path, value, format);
 }
 
 PropertyListFile::Outcome PropertyListFile::update(const std::string& devicePath,
                                                    const std::function<void(PropertyList::Dictionary&)>& change)
 {
     std::string error;
-    const auto path = placeFor(devicePath, error);
-    if (!path)
-        return {error};
     // Held from before the read until after the rename: a writer that read the file meanwhile
     // would otherwise put back what it read and lose this change.
-    const auto lock = FileLock::acquire(lockFileFor(*path));
-    if (!lock.held())
-        return {devicePath + ": cannot be locked for writing (" + reason(lock.error()) + ")"};
+    const auto place = lockedPlaceFor(devicePath, error);
+    if (!place)
+        return {error};
 
     const auto contents = readBytes(devicePath);
     switch (contents.state) {
@@ -163,7 +177,7 @@ PropertyListFile::Outcome PropertyListFile::update(const std::string& devicePath
         }
     }
     change(*root.asDictionary());
-    return replaceLocked(devicePath, *path, root, format);
+    return replaceLocked(devicePath, place->path, root, format);
 }
 
 PropertyListFile::Outcome PropertyListFile::setValue(const std::string& devicePath, std::string_view key, PropertyList value)

@@ -1,9 +1,5 @@
 #include "PreferenceValues.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -25,7 +21,12 @@ platform::PropertyList toPropertyList(const scenario::Arg& a)
     return PropertyList();
 }
 
-std::string preferenceWriteFailure(const std::string& devicePath, int savedErrno, const std::string& detail)
+namespace {
+
+// "cannot write PATH (in the device folder DIR): REASON": what can be seen to stand in the way (a
+// link out of the device folder, a folder in the file's place), else the writer's own reason
+// (`detail`, "PATH: why"), which a failed write always carries.
+std::string preferenceWriteFailure(const std::string& devicePath, const std::string& detail)
 {
     const auto& device = platform::Device::current();
     auto reason = [&]() -> std::string {
@@ -35,30 +36,17 @@ std::string preferenceWriteFailure(const std::string& devicePath, int savedErrno
         std::error_code ec;
         if (std::filesystem::is_directory(*path, ec))
             return "it is a folder";
-        if (!detail.empty())
-            return detail.rfind(devicePath + ": ", 0) == 0 ? detail.substr(devicePath.size() + 2) : detail;
-        if (savedErrno != 0)
-            return std::strerror(savedErrno);
-        auto folder = path->parent_path();
-        while (folder.has_parent_path() && folder != folder.parent_path() && !std::filesystem::exists(folder, ec))
-            folder = folder.parent_path();
-        if (!std::filesystem::is_directory(folder, ec))
-            return folder.string() + " is not a folder";
-        if (::access(folder.c_str(), W_OK | X_OK) != 0)
-            return folder.string() + ": " + std::strerror(errno);
-        return "the value cannot be stored in a property list";
+        return detail.starts_with(devicePath + ": ") ? detail.substr(devicePath.size() + 2) : detail;
     };
     return "cannot write " + devicePath + " (in the device folder " + device.root().string() + "): " + reason();
 }
 
+} // namespace
+
 void writePreferenceFile(const std::function<platform::PropertyListFile::Outcome()>& write)
 {
-    errno = 0;
-    const auto outcome = write();
-    if (outcome)
-        return;
-    const int saved = errno;
-    throw std::runtime_error(preferenceWriteFailure(kPreferencePath, saved, outcome.error));
+    if (const auto outcome = write(); !outcome)
+        throw std::runtime_error(preferenceWriteFailure(kPreferencePath, outcome.error));
 }
 
 } // namespace sim

@@ -14,14 +14,8 @@ inline constexpr const char* kPreferencePath = "/var/mobile/Library/Preferences/
 
 platform::PropertyList toPropertyList(const scenario::Arg& value);
 
-// "cannot write PATH (in the device folder DIR): REASON" for a preference file that could not be
-// written: what can be seen to stand in the way (a folder in the file's place, a link out of the
-// device folder), else the writer's own reason (`detail`, "PATH: why"), else the reason the
-// system gave (`savedErrno`), else a folder that is not writable.
-std::string preferenceWriteFailure(const std::string& devicePath, int savedErrno, const std::string& detail = {});
-
-// Runs `write`; when the preference file was not written, throws std::runtime_error with
-// preferenceWriteFailure's message.
+// Runs `write`; when the preference file was not written, throws std::runtime_error saying
+// "cannot write PATH (in the device folder DIR): REASON".
 void writePreferenceFile(const std::function<platform::PropertyListFile::Outcome()>& write);
 
 } // namespace sim
