@@ -138,7 +138,7 @@ grep -Eq '(src|href)="(https?:)?//' night-1.0.html && fail "the page fetches fro
 grep -q 'data:image/png;base64,' night-1.0.html || fail "the page has no pictures inline"
 
 # --out: a page per scenario, and the run says where they are.
-cp night-1.0.scenario first.scenario && cp night-0.4.scenario second.scenario
+printf 'battery charging 0.6\nboot\nat 1 sleep\n' >first.scenario && cp first.scenario second.scenario
 "$duskwell" run first.scenario second.scenario --out pages >out.txt 2>err || fail "--out: $(cat err)"
 for name in first second; do
     grep -q 'id="report-data"' "pages/$name.report.html" || fail "--out wrote no report for $name"
