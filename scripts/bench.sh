@@ -74,6 +74,9 @@ if [[ -x $bin/duskwell ]]; then
   # The scripts print their figures in words; the number after "median" and before "ms over".
   night=$(bench/night.sh "$bin/duskwell")
   figure "a whole 8-hour night, wall time" "$(sed -n 's/.*median \([0-9.]*\) ms wall.*/\1/p' <<<"$night")" ms "<=" 1000
+  reportCost=$(bench/night_report.sh "$bin/duskwell")
+  figure "the 8-hour night's report / the run without it" "$(sed -n 's/.*: \([0-9.]*\)x (target.*/\1/p' <<<"$reportCost")" x "<=" 3
+  figure "the 8-hour night's report page" "$(sed -n 's/.*page \([0-9.]*\) MB.*/\1/p' <<<"$reportCost")" MB "<=" 2
   pane=$(bench/settings_show.sh "$bin/duskwell")
   figure "settings show over a bare duskwell --version" "$(sed -n 's/.*: \([-0-9.]*\) ms over the bare command.*/\1/p' <<<"$pane")" ms "<=" 50
 fi

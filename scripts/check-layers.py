@@ -41,7 +41,7 @@ LAYERS = [
     ["sim/scenario", "sim/inspect", "sim/pictures", "sim/layout"],
     ["sim/settings"],
     ["sim/run"],
-    ["sim/serve", "sim/soak"],
+    ["sim/serve", "sim/soak", "sim/report"],
     ["sim"],
 ]
 # The extension's internals, included from inside the extension only.

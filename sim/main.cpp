@@ -15,6 +15,8 @@
 
 #include <layout/ProjectFiles.h>
 #include <pictures/FrameRecorder.h>
+#include <report/NightRecorder.h>
+#include <report/ReportFiles.h>
 #include <run/InspectorRoots.h>
 #include <run/ScenarioRunner.h>
 #include <scenario/Command.h>
@@ -55,7 +57,8 @@ private:
 };
 
 // Every picture a run would write, checked before anything runs: the message names the option.
-int checkOutputs(const std::vector<scenario::Scenario>& parsed, const sim::RunOptions& options, const std::string& outDir)
+int checkOutputs(const std::vector<scenario::Scenario>& parsed, const sim::RunOptions& options, const std::string& outDir,
+                 const sim::report::ReportFiles& report)
 {
     auto check = [](const char* option, const sim::FrameRecorderOptions& outputs) {
         try {
@@ -76,6 +79,18 @@ int checkOutputs(const std::vector<scenario::Scenario>& parsed, const sim::RunOp
     one = {};
     one.gif = options.gif;
     ok &= check("--gif", one);
+    auto checkReport = [](const char* option, const std::optional<std::filesystem::path>& path) {
+        try {
+            if (path)
+                sim::report::ReportFiles::check(*path);
+            return true;
+        } catch (const std::exception& e) {
+            std::cerr << "duskwell: " << option << ": " << e.what() << "\n";
+            return false;
+        }
+    };
+    ok &= checkReport("--report", report.page);
+    ok &= checkReport("--report-json", report.json);
     if (!outDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(outDir, ec);
@@ -88,12 +103,20 @@ int checkOutputs(const std::vector<scenario::Scenario>& parsed, const sim::RunOp
             one.sheet = outFileOf(outDir, s.fileName, ".sheet.png");
             one.gif = outFileOf(outDir, s.fileName, ".gif");
             ok &= check("--out", one);
+            ok &= checkReport("--out", outFileOf(outDir, s.fileName, ".report.html"));
         }
     }
     return ok ? 0 : 2;
 }
 
-int runScenarios(const std::vector<std::string>& files, const sim::RunOptions& baseOptions, const std::string& outDir)
+// The night report of one run, when one is asked for: written after the run, whole or not at all.
+struct ReportRequest {
+    sim::report::ReportFiles files;
+    double scale = 1;
+};
+
+int runScenarios(const std::vector<std::string>& files, const sim::RunOptions& baseOptions, const std::string& outDir,
+                 const ReportRequest& reportRequest)
 {
     std::vector<scenario::Scenario> parsed;
     bool malformed = false;
@@ -111,15 +134,25 @@ int runScenarios(const std::vector<std::string>& files, const sim::RunOptions& b
     }
     if (malformed)
         return 2; // nothing runs when any file is malformed
-    if (int refused = checkOutputs(parsed, baseOptions, outDir))
+    if (int refused = checkOutputs(parsed, baseOptions, outDir, reportRequest.files))
         return refused;
     RunReport report(baseOptions.trace, std::cout);
     unsigned failed = 0;
+    int unwritten = 0;
     for (const auto& s : parsed) {
         sim::RunOptions options = baseOptions;
+        sim::report::ReportFiles reportFiles = reportRequest.files;
         if (!outDir.empty()) {
             options.sheet = outFileOf(outDir, s.fileName, ".sheet.png");
             options.gif = outFileOf(outDir, s.fileName, ".gif");
+            reportFiles.page = outFileOf(outDir, s.fileName, ".report.html");
+        }
+        std::unique_ptr<sim::report::NightRecorder> night;
+        if (reportFiles.wanted()) {
+            sim::report::NightRecorderOptions nightOptions;
+            nightOptions.scale = reportRequest.scale;
+            night = std::make_unique<sim::report::NightRecorder>(std::filesystem::path(s.fileName).filename().string(), nightOptions);
+            options.observer = night.get();
         }
         // Each run's times start again at 0; the header says where.
         if (parsed.size() > 1)
@@ -127,12 +160,22 @@ int runScenarios(const std::vector<std::string>& files, const sim::RunOptions& b
         sim::ScenarioRunner runner(s, options, std::cout, std::cerr);
         if (runner.run() != 0)
             ++failed;
+        if (night) {
+            try {
+                reportFiles.write(night->report());
+            } catch (const std::exception& e) {
+                std::cerr << "duskwell: " << (outDir.empty() ? "--report" : "--out") << ": " << e.what() << "\n";
+                unwritten = 2;
+            }
+        }
     }
     const auto passed = parsed.size() - failed;
     report.say("summary", std::to_string(passed) + " passed, " + std::to_string(failed) + " failed",
                {{"passed", passed}, {"failed", failed}});
     if (!outDir.empty())
-        report.say("pictures", "pictures of the runs are in " + std::filesystem::absolute(outDir).string());
+        report.say("pictures", "pictures and night reports of the runs are in " + std::filesystem::absolute(outDir).string());
+    if (unwritten)
+        return unwritten;
     return failed ? 1 : 0;
 }
 
@@ -194,7 +237,14 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
         ->check(CLI::Range(0.01, 100.0))->capture_default_str();
     run->add_option("--sheet", sheet, "write a contact sheet of the run (one scenario)");
     run->add_option("--gif", gif, "write an animated GIF of the run (one scenario)");
-    run->add_option("--out", outDir, "write NAME.sheet.png and NAME.gif of every scenario into this folder");
+    run->add_option("--out", outDir, "write NAME.sheet.png, NAME.gif and NAME.report.html of every scenario into this folder");
+    ReportRequest reportRequest;
+    std::string reportPage, reportJson;
+    run->add_option("--report", reportPage, "write the night report of the run as a self-contained page (one scenario)");
+    run->add_option("--report-json", reportJson, "write the night report's figures as JSON (one scenario)");
+    run->add_option("--report-scale", reportRequest.scale, "pixels per point of the frames the report measures")
+        ->check(CLI::Range(0.25, 4.0))
+        ->capture_default_str();
 
     auto* commands = app.add_subcommand("commands", "list the scenario language's commands");
 
@@ -295,9 +345,11 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
     if (!framesDir.empty()) options.framesFolder = framesDir;
     if (!sheet.empty()) options.sheet = sheet;
     if (!gif.empty()) options.gif = gif;
-    if ((!sheet.empty() || !gif.empty() || !framesDir.empty()) && files.size() > 1) {
-        std::cerr << "duskwell: --frames, --sheet and --gif take one scenario; use --out for several\n";
+    if ((!sheet.empty() || !gif.empty() || !framesDir.empty() || !reportPage.empty() || !reportJson.empty()) && files.size() > 1) {
+        std::cerr << "duskwell: --frames, --sheet, --gif, --report and --report-json take one scenario; use --out for several\n";
         return 2;
     }
-    return runScenarios(files, options, outDir);
+    if (!reportPage.empty()) reportRequest.files.page = reportPage;
+    if (!reportJson.empty()) reportRequest.files.json = reportJson;
+    return runScenarios(files, options, outDir, reportRequest);
 }

@@ -202,10 +202,17 @@ void ScenarioRunner::settle(double time)
 {
     if (auto* h = springboard::Host::current()) {
         PostRecorder::shared().attach();
-        if (m_recorder)
-            m_recorder->runTo(time, [h](double t) { h->runUntil(t); }, m_lastEvent);
+        auto runUntil = [this, h](double t) {
+            if (m_recorder)
+                m_recorder->runTo(
+                    t, [h](double u) { h->runUntil(u); }, m_lastEvent);
+            else
+                h->runUntil(t);
+        };
+        if (m_options.observer)
+            m_options.observer->advance(time, runUntil);
         else
-            h->runUntil(time);
+            runUntil(time);
         PostRecorder::shared().attach();
     }
 }
@@ -308,23 +315,32 @@ void ScenarioRunner::perform(const scenario::Step& step)
 
 void ScenarioRunner::addRoots() { addInspectorRoots(m_inspector); }
 
+void ScenarioRunner::setTraceSink()
+{
+    RunObserver* observer = m_options.observer;
+    if (m_options.trace == TraceFormat::None && !observer)
+        return;
+    platform::Trace::setSink([this, observer](double time, std::string_view category, std::string_view message) {
+        if (observer)
+            observer->traceLine(time, category, message);
+        if (m_options.trace == TraceFormat::None)
+            return;
+        beforeLine();
+        if (m_options.trace == TraceFormat::Json) {
+            m_out << nlohmann::json{{"time", time}, {"category", category}, {"message", message}}.dump() << "\n";
+        } else {
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%10.3f", time);
+            m_out << stamp << "  " << category << std::string(category.size() < 12 ? 13 - category.size() : 1, ' ') << message << "\n";
+        }
+        afterLine();
+    });
+}
+
 int ScenarioRunner::run()
 {
     PostRecorder::shared().reset();
-    if (m_options.trace == TraceFormat::Text)
-        platform::Trace::setSink([this](double time, std::string_view category, std::string_view message) {
-            char stamp[32];
-            std::snprintf(stamp, sizeof stamp, "%10.3f", time);
-            beforeLine();
-            m_out << stamp << "  " << category << std::string(category.size() < 12 ? 13 - category.size() : 1, ' ') << message << "\n";
-            afterLine();
-        });
-    else if (m_options.trace == TraceFormat::Json)
-        platform::Trace::setSink([this](double time, std::string_view category, std::string_view message) {
-            beforeLine();
-            m_out << nlohmann::json{{"time", time}, {"category", category}, {"message", message}}.dump() << "\n";
-            afterLine();
-        });
+    setTraceSink();
     try {
         if (m_options.framesFolder || m_options.sheet || m_options.gif) {
             FrameRecorderOptions pictures;
@@ -338,6 +354,8 @@ int ScenarioRunner::run()
         prepareDevice();
         boot();
         addRoots();
+        if (m_options.observer)
+            m_options.observer->started(m_inspector);
         settle(0);
         for (const auto& step : m_scenario.steps) {
             settle(step.time);
@@ -357,6 +375,8 @@ int ScenarioRunner::run()
         beforeLine();
         m_err << m_scenario.fileName << ":" << m_scenario.bootLine << ": " << e.what() << "\n";
     }
+    if (m_options.observer)
+        m_options.observer->finished();
     return m_failures ? 1 : 0;
 }
 

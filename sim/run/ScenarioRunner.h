@@ -16,6 +16,8 @@
 #include <inspect/Inspector.h>
 #include <pictures/FrameRecorder.h>
 
+#include "RunObserver.h"
+
 namespace sim {
 
 enum class TraceFormat { None, Text, Json };
@@ -29,6 +31,7 @@ struct RunOptions {
     // Pictures of the run: numbered frames, a contact sheet, an animated GIF, at `fps`.
     std::optional<std::filesystem::path> framesFolder, sheet, gif;
     double fps = 5;
+    RunObserver* observer = nullptr; // follows the run (the night report); not owned
 };
 
 class ScenarioRunner {
@@ -53,6 +56,7 @@ private:
     double endTime() const;
     void beforeLine();
     void afterLine();
+    void setTraceSink();
 
     const scenario::Scenario& m_scenario;
     RunOptions m_options;

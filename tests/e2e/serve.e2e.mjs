@@ -4,8 +4,8 @@
 // reply, toggles a setting and resprings. Prints the click-to-frame latency measured in the
 // page. Exit 77 (skipped) when chromium is not on PATH.
 //   node serve.e2e.mjs PATH-TO-DUSKWELL
-import { spawn } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 import { createRequire } from 'node:module';
@@ -242,8 +242,45 @@ async function main() {
               `(min ${sorted[0].toFixed(1)}, max ${sorted[sorted.length - 1].toFixed(1)})`);
 }
 
+// The night report of a run, opened from its file: the page runs without errors, fetches
+// nothing, and draws the timeline's lanes and the heat map.
+async function reportPage() {
+  const dir = mkdtempSync(join(tmpdir(), 'duskwell-e2e-report-'));
+  try {
+    const scenario = join(dir, 'night.scenario');
+    writeFileSync(scenario, 'battery charging 0.6\nboot\nat 1 sleep\nat 20 tap 187 600\nat 40 notify com.example.mail "Hi" "Mail" "Hello" id m1\nat 60 unplug\n');
+    const run = spawnSync(duskwell, ['run', '--quiet', scenario, '--report', join(dir, 'night.html')], { encoding: 'utf8' });
+    if (run.status !== 0) throw new Error(`the report's run failed (${run.status}): ${run.stderr}`);
+    const page = await browser.newPage({ viewport: { width: 1280, height: 1600 } });
+    currentPage = page;
+    const errors = [];
+    const fetched = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    page.on('request', (r) => { if (!r.url().startsWith('file:') && !r.url().startsWith('data:')) fetched.push(r.url()); });
+    await page.goto('file://' + join(dir, 'night.html'));
+    const drawn = await page.evaluate(() => {
+      const heat = document.getElementById('heatmap');
+      return {
+        lanes: document.querySelectorAll('#timeline rect').length,
+        events: [...document.querySelectorAll('#timeline title')].filter((t) => t.textContent.includes('sleep')).length,
+        heat: heat.complete && heat.naturalWidth > 0 ? heat.naturalWidth : 0,
+      };
+    });
+    const box = await page.locator('#timeline').boundingBox();
+    await page.mouse.move(box.x + box.width * 0.5, box.y + 40);
+    const hover = await page.evaluate(() => document.querySelector('#hover img')?.naturalWidth ?? 0);
+    await check(errors.length === 0 && fetched.length === 0 && drawn.lanes > 20 && drawn.events > 0 && drawn.heat > 0 && hover > 0,
+                `the night report draws its timeline (${drawn.lanes} shapes) and heat map (${drawn.heat} px wide), ` +
+                `shows the frame on hover, with no error (${errors.join('; ') || 'none'}) and nothing fetched (${fetched.join(', ') || 'none'})`);
+    await page.close();
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 try {
   await main();
+  await reportPage();
 } catch (e) {
   failed = true;
   console.error('not ok - ' + (e?.stack ?? e));

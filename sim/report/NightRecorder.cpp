@@ -1,0 +1,313 @@
+#include "NightRecorder.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <foundation/Clock.h>
+#include <foundation/Device.h>
+#include <foundation/RunLoop.h>
+#include <inspect/Inspector.h>
+#include <render/BoxBlur.h>
+#include <render/PngEncoder.h>
+#include <render/Renderer.h>
+#include <springboard/Host.h>
+#include <uikit/CADisplayLink.h>
+#include <uikit/UIWindow.h>
+
+#include "EventKinds.h"
+
+namespace sim::report {
+
+namespace {
+
+// The lanes whose values the light is told by.
+constexpr const char* kTalliedLanes[] = {"layer", "display", "lock", "power"};
+
+bool animates(const UIView* view)
+{
+    if (view->isHidden())
+        return false;
+    if (view->isAnimating())
+        return true;
+    for (const auto& sub : view->subviews())
+        if (animates(sub.get()))
+            return true;
+    return false;
+}
+
+bool screenAnimates()
+{
+    for (const auto& window : UIWindow::windowsByLevel())
+        if (animates(window.get()))
+            return true;
+    return false;
+}
+
+bool samePixels(const render::Surface& a, const render::Surface& b)
+{
+    if (!a || !b || a.width() != b.width() || a.height() != b.height() || a.stride() != b.stride())
+        return false;
+    return std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride()) * static_cast<size_t>(a.height())) == 0;
+}
+
+std::optional<double> number(const Inspector& in, const char* path)
+{
+    auto r = in.read(path);
+    if (!r.value)
+        return std::nullopt;
+    const auto& v = *r.value;
+    if (v.is<bool>()) return v.as<bool>() ? 1.0 : 0.0;
+    if (v.is<int64_t>()) return static_cast<double>(v.as<int64_t>());
+    if (v.is<double>()) return v.as<double>();
+    if (v.is<float>()) return static_cast<double>(v.as<float>());
+    return std::nullopt;
+}
+
+bool flag(const Inspector& in, const char* path) { return number(in, path).value_or(0) != 0; }
+
+std::string powerName(int state)
+{
+    switch (state) {
+    case 1: return "unplugged";
+    case 2: return "charging";
+    case 3: return "full";
+    default: return "unknown";
+    }
+}
+
+double seconds(int64_t nanos) { return static_cast<double>(nanos) * 1e-9; }
+
+} // namespace
+
+NightRecorder::NightRecorder(std::string scenarioName, NightRecorderOptions options)
+    : m_scenario(std::move(scenarioName)), m_options(options), m_report(std::make_unique<NightReport>())
+{
+}
+
+NightRecorder::~NightRecorder() = default;
+
+void NightRecorder::started(const Inspector& inspector)
+{
+    m_inspector = &inspector;
+    const auto& screen = platform::Device::current().screen;
+    render::Renderer renderer(render::Renderer::Options{m_options.scale});
+    auto report = std::make_unique<NightReport>(renderer.pixelWidth(), renderer.pixelHeight());
+    report->scenario = m_scenario;
+    report->screenWidth = screen.width;
+    report->screenHeight = screen.height;
+    report->screenScale = screen.scale;
+    report->scale = m_options.scale;
+    report->pixelWidth = renderer.pixelWidth();
+    report->pixelHeight = renderer.pixelHeight();
+    report->events = std::move(m_report->events); // what the trace said during boot
+    report->trace = std::move(m_report->trace);
+    report->traceDropped = m_report->traceDropped;
+    m_report = std::move(report);
+    m_segmentStart = platform::RunLoop::main().now();
+    m_stretchStart = m_segmentStart;
+    capture(true);
+}
+
+void NightRecorder::advance(double target, const std::function<void(double)>& runUntil)
+{
+    if (!m_inspector || m_finished) {
+        runUntil(target);
+        return;
+    }
+    const int64_t until = platform::nanos(target);
+    for (;;) {
+        auto& loop = platform::RunLoop::main();
+        const int64_t now = loop.nowNanos();
+        const int64_t event = loop.nextDue();
+        // While something animates, each refresh shows a new frame even without an event.
+        const int64_t refresh = screenAnimates() ? CADisplayLink::frameTime(CADisplayLink::frameAfter(now)) : -1;
+        int64_t next = event;
+        if (refresh >= 0 && (next < 0 || refresh < next))
+            next = refresh;
+        if (next < 0 || next > until)
+            break;
+        runUntil(seconds(next));
+        capture(next == event);
+    }
+    runUntil(target); // no event is due by then: only time passes
+    // Each event run above was pictured; what else changes the screen is a step, which says so
+    // in the trace before it acts. Without one, the screen is as the last picture shows it.
+    if (m_tracedSinceCapture)
+        capture(true);
+}
+
+void NightRecorder::capture(bool afterEvent)
+{
+    const double now = platform::RunLoop::main().now();
+    m_tracedSinceCapture = false;
+    closeSegment(now);
+    if (afterEvent)
+        readLanes(now);
+    platform::RunLoop::main().endTurn(); // the screen is drawn at the end of a turn
+    render::Surface frame = render::Renderer(render::Renderer::Options{m_options.scale}).renderScreen();
+    ++m_report->framesDrawn;
+    if (m_current && samePixels(frame, m_current))
+        return;
+    if (m_current)
+        endStretch(now);
+    m_currentFrame = distinctFrame(frame);
+    m_current = std::move(frame);
+    m_stretchStart = now;
+}
+
+void NightRecorder::closeSegment(double now)
+{
+    const double d = now - m_segmentStart;
+    m_segmentStart = now;
+    if (!(d > 0) || !m_current)
+        return;
+    ReportFrame& f = m_report->frames[m_currentFrame];
+    f.seconds += d;
+    m_unexposed += d;
+    for (const char* lane : kTalliedLanes) {
+        StateTally& t = m_report->tallies[lane][m_report->lanes.current(lane)];
+        t.seconds += d;
+        if (f.light > 0)
+            t.litSeconds += d;
+        t.dose += f.light * d;
+    }
+}
+
+void NightRecorder::endStretch(double now)
+{
+    if (m_unexposed > 0)
+        m_report->exposure.add(m_current, m_unexposed, m_extents[m_currentFrame]);
+    m_unexposed = 0;
+    const double stood = now - m_stretchStart;
+    if (!(stood > 0))
+        return; // replaced at the instant it was drawn: never on screen
+    auto& shown = m_report->shown;
+    if (!shown.empty() && shown.back().frame == m_currentFrame && shown.back().end >= m_stretchStart) {
+        shown.back().end = now; // back after one that was never on screen
+        return;
+    }
+    shown.push_back({m_stretchStart, now, m_currentFrame, pictureFor(stood)});
+}
+
+size_t NightRecorder::pictureFor(double stood)
+{
+    size_t& own = m_pictures[m_currentFrame];
+    const double every = m_options.pictureInterval;
+    if (own == std::string::npos &&
+        (stood >= every || m_lastPicture == std::string::npos || m_stretchStart - m_lastPictureAt >= every)) {
+        const int factor = std::max(1, m_options.thumbnailFactor);
+        render::Surface small = render::BoxBlur::downsample(m_current.get(), 0, 0, m_current.width(), m_current.height(), factor);
+        m_report->thumbnailWidth = small.width();
+        m_report->thumbnailHeight = small.height();
+        auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), 6), m_report->thumbnails.size());
+        if (added)
+            m_report->thumbnails.push_back(t->first);
+        own = t->second;
+    }
+    if (own == std::string::npos)
+        return m_lastPicture;
+    m_lastPicture = own;
+    m_lastPictureAt = m_stretchStart;
+    return own;
+}
+
+size_t NightRecorder::distinctFrame(const render::Surface& frame)
+{
+    const auto measured = ExposureMap::measure(frame);
+    const uint64_t h = measured.hash;
+    if (auto it = m_framesByHash.find(h); it != m_framesByHash.end())
+        return it->second;
+    m_report->frames.push_back({measured.light, 0});
+    m_extents.push_back(measured.extent);
+    m_pictures.push_back(std::string::npos);
+    m_framesByHash.emplace(h, m_report->frames.size() - 1);
+    return m_report->frames.size() - 1;
+}
+
+std::string NightRecorder::layerState() const
+{
+    const Inspector& in = *m_inspector;
+    auto alpha = number(in, "controller.view.alpha");
+    if (!alpha)
+        return "hidden"; // no nightstand yet
+    if (*alpha <= 0)
+        return flag(in, "controller.isAsleep") ? "leaving" : "hidden";
+    if (flag(in, "controller.isAnimating"))
+        return "charging animation";
+    if (flag(in, "controller.notificationView.isShowingQuickReply"))
+        return "quick reply";
+    if (number(in, "controller.notificationView.view.alpha").value_or(0) > 0)
+        return "quick look";
+    if (flag(in, "controller.displayOff"))
+        return "faded";
+    return "face";
+}
+
+void NightRecorder::readLanes(double now)
+{
+    auto& lanes = m_report->lanes;
+    const auto& device = platform::Device::current();
+    lanes.note("power", now, powerName(device.batteryState));
+    if (device.batteryLevel != m_lastLevel) {
+        m_lastLevel = device.batteryLevel;
+        m_report->batteryLevel.emplace_back(now, static_cast<double>(device.batteryLevel));
+    }
+    const std::string layer = layerState();
+    lanes.note("layer", now, layer);
+    if (layer == "face" && m_report->parts.empty())
+        noteParts();
+    if (auto* host = springboard::Host::current()) {
+        lanes.note("display", now, host->state().displayOn ? "on" : "off");
+        lanes.note("lock", now, host->state().locked ? "locked" : "unlocked");
+    }
+    lanes.note("fade timer", now, flag(*m_inspector, "controller.fadeTimer.isValid") ? "pending" : "none");
+    // The setting is kept in single precision: 0.4 reads 0.4000000059604645, shown as 0.4.
+    if (auto b = number(*m_inspector, "settings.brightness")) {
+        const double setting = std::round(*b * 1e6) / 1e6;
+        if (m_report->brightnessSettings.empty() || m_report->brightnessSettings.back() != setting)
+            m_report->brightnessSettings.push_back(setting);
+    }
+}
+
+void NightRecorder::noteParts()
+{
+    static constexpr std::pair<const char*, const char*> parts[] = {
+        {"the clock", "controller.timeDisplay.view.frame"},
+        {"the charging ring", "controller.chargingView.view.frame"},
+        {"the notification indicator", "controller.indicatorView.view.frame"},
+    };
+    for (const auto& [name, path] : parts) {
+        auto r = m_inspector->read(path);
+        if (r.value && r.value->is<CGRect>()) {
+            const CGRect f = r.value->as<CGRect>();
+            m_report->parts.push_back({name, f.origin.x, f.origin.y, f.size.width, f.size.height});
+        }
+    }
+}
+
+void NightRecorder::traceLine(double time, std::string_view category, std::string_view message)
+{
+    m_tracedSinceCapture = true;
+    if (auto kind = eventKindOf(category, message); !kind.empty())
+        m_report->events.push_back({time, kind, std::string(message)});
+    if (m_report->trace.size() < m_options.maxTraceLines)
+        m_report->trace.push_back({time, std::string(category), std::string(message)});
+    else
+        ++m_report->traceDropped;
+}
+
+void NightRecorder::finished()
+{
+    if (m_finished || !m_inspector)
+        return;
+    const double now = platform::RunLoop::main().now();
+    closeSegment(now);
+    if (m_current)
+        endStretch(now);
+    m_report->lanes.close(now);
+    m_report->duration = now;
+    m_report->pictureInterval = m_options.pictureInterval;
+    m_finished = true;
+}
+
+} // namespace sim::report

@@ -1,0 +1,76 @@
+#pragma once
+// NightRecorder: follows a run (a RunObserver) and gathers its NightReport. The screen only
+// changes when the run loop runs an event, or at a display refresh (1/60 s) while a view's
+// presented value is animating; between those instants the frame stands still. So the loop is
+// run to each such instant in turn and the screen is drawn there once, at a reduced scale
+// (`scale` pixels per point); the frame counts for the time until the next different one.
+// Equal frames are one distinct frame (its light is measured once), and a long idle stretch
+// costs one picture. After each event (not at a bare refresh, where no state can change) the
+// lanes are read: power, the nightstand layer, the host's display and lock, the fade timer.
+// Events and trace lines come from the trace.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <render/Surface.h>
+#include <run/RunObserver.h>
+
+#include "NightReport.h"
+
+namespace sim::report {
+
+struct NightRecorderOptions {
+    double scale = 1;             // pixels per point of the frames measured
+    int thumbnailFactor = 4;      // a hover picture is the frame reduced by this factor
+    size_t maxTraceLines = 20000; // kept for the page; later ones are counted only
+    // A frame that stands this long gets a hover picture of its own, and so does the first of a
+    // run of shorter ones after this long; the others show the latest picture made.
+    double pictureInterval = 0.1;
+};
+
+class NightRecorder final : public RunObserver {
+public:
+    explicit NightRecorder(std::string scenarioName, NightRecorderOptions options = {});
+    ~NightRecorder() override;
+
+    void started(const Inspector& inspector) override;
+    void advance(double seconds, const std::function<void(double)>& runUntil) override;
+    void traceLine(double time, std::string_view category, std::string_view message) override;
+    void finished() override;
+
+    // Complete once finished() has run.
+    const NightReport& report() const { return *m_report; }
+
+private:
+    void capture(bool afterEvent);
+    void closeSegment(double now);
+    void endStretch(double now);
+    size_t pictureFor(double stood);
+    void readLanes(double now);
+    std::string layerState() const;
+    void noteParts();
+    size_t distinctFrame(const render::Surface& frame);
+
+    std::string m_scenario;
+    NightRecorderOptions m_options;
+    const Inspector* m_inspector = nullptr;
+    std::unique_ptr<NightReport> m_report;
+    render::Surface m_current;
+    size_t m_currentFrame = 0;
+    double m_segmentStart = 0; // since the last capture
+    double m_unexposed = 0;    // seconds of the current frame not yet on the exposure map
+    double m_stretchStart = 0; // since when the current frame stands
+    std::unordered_map<uint64_t, size_t> m_framesByHash;
+    std::vector<ExposureMap::Extent> m_extents; // of each distinct frame
+    std::vector<size_t> m_pictures;             // of each distinct frame, or npos
+    size_t m_lastPicture = std::string::npos;
+    double m_lastPictureAt = 0;
+    std::unordered_map<std::string, size_t> m_thumbnailsByBytes;
+    float m_lastLevel = -1;
+    bool m_tracedSinceCapture = true; // a trace line (a step, a host event) came since it
+    bool m_finished = false;
+};
+
+} // namespace sim::report
