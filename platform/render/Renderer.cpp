@@ -34,6 +34,7 @@ bool coversScreen(const UIView& view, CGRect screen, CGPoint offset)
 struct Start {
     size_t window = 0;
     std::optional<size_t> subview; // draw that window from this subview on
+    bool covered = false;          // what it starts with covers every pixel with an opaque colour
 };
 
 // The topmost window (or window's subview) that covers the screen; drawing starts there.
@@ -48,9 +49,9 @@ Start firstShown(const std::vector<rt::Ref<UIWindow>>& windows, CGRect screen)
         if (w.bounds().origin == CGPoint{} && !w.clipsToBounds())
             for (size_t k = subs.size(); k-- > 0;)
                 if (coversScreen(*subs[k], screen, wf.origin))
-                    return {i, k};
+                    return {i, k, true};
         if (coversScreen(w, screen, {}))
-            return {i, std::nullopt};
+            return {i, std::nullopt, true};
     }
     return {};
 }
@@ -76,17 +77,20 @@ int Renderer::pixelHeight() const
 
 Surface Renderer::renderScreen() const
 {
+    Surface out;
+    renderScreen(out);
+    return out;
+}
+
+void Renderer::renderScreen(Surface& target) const
+{
     const auto& model = platform::Device::current().screen;
     const int width = pixelWidth(), height = pixelHeight();
-    Surface out = Surface::create(width, height);
-    if (!out)
+    if (!target || target.width() != width || target.height() != height)
+        target = Surface::create(width, height);
+    if (!target)
         throw std::runtime_error("cannot draw a screen of " + std::to_string(model.width) + " x " + std::to_string(model.height) +
                                  " points at scale " + std::to_string(scale()));
-    cairo_t* cr = cairo_create(out.get());
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_scale(cr, width / model.width, height / model.height);
-
     const CGRect screen = CGRectMake(0, 0, model.width, model.height);
     std::vector<rt::Ref<UIWindow>> windows;
     for (auto& w : UIWindow::windowsByLevel())
@@ -94,17 +98,28 @@ Surface Renderer::renderScreen() const
             windows.push_back(w);
     const Start start = firstShown(windows, screen);
 
-    Backdrop backdrop(out.get());
-    ViewPainter painter(cr, backdrop, {0, 0, static_cast<double>(width), static_cast<double>(height)});
+    cairo_t* cr = cairo_create(target.get());
+    // What covers the screen sets every pixel itself; otherwise the screen starts black.
+    if (!start.covered || m_options.groupEveryFade) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+    cairo_scale(cr, width / model.width, height / model.height);
+
+    Backdrop backdrop(target.get());
+    ViewPainter painter(cr, backdrop, {0, 0, static_cast<double>(width), static_cast<double>(height)}, m_options.groupEveryFade,
+                        m_options.groupEveryFade ? nullptr : m_blurs.get());
     for (size_t i = start.window; i < windows.size(); ++i)
         painter.paint(*windows[i], i == start.window ? start.subview : std::nullopt);
+    m_blurs->endFrame();
 
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     if (status != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("drawing the screen failed: ") + cairo_status_to_string(status));
-    cairo_surface_flush(out.get());
-    return out;
+    cairo_surface_flush(target.get());
 }
 
 void Renderer::writePng(const std::filesystem::path& path) const

@@ -1,0 +1,205 @@
+// Fading subtrees drawn the cheap way (alpha folded into each piece, added onto a black
+// background, faint ones left out) against the same frame drawn with a group for every fade:
+// within one level per channel, on hand-built trees that take each way and on the frames the
+// benchmark draws, played from its scenarios with the real extension.
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include <foundation/RunLoop.h>
+#include <progress/CircularProgressView.h>
+#include <run/ScenarioRunner.h>
+#include <scenario/Parser.h>
+#include <uikit/UIFont.h>
+#include <uikit/UILabel.h>
+#include <uikit/UIVisualEffectView.h>
+
+#include "RenderFixture.h"
+
+namespace {
+
+struct Difference {
+    int most = 0;        // the largest difference of a channel, in levels
+    size_t pixels = 0;   // pixels that differ at all
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1; // around the pixels that differ by more than a level
+};
+
+std::ostream& operator<<(std::ostream& out, const Difference& d)
+{
+    out << d.pixels << " pixels differ";
+    if (d.x1 >= 0)
+        out << ", by more than a level within (" << d.x0 << ", " << d.y0 << ") to (" << d.x1 << ", " << d.y1 << ")";
+    return out;
+}
+
+Difference compare(const render::Surface& a, const render::Surface& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
+            int most = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff)));
+            d.most = std::max(d.most, most);
+            d.pixels += most > 0;
+            if (most > 1)
+                d.x0 = std::min(d.x0, x), d.y0 = std::min(d.y0, y), d.x1 = std::max(d.x1, x), d.y1 = std::max(d.y1, y);
+        }
+    return d;
+}
+
+render::Surface drawn(bool groupEveryFade)
+{
+    render::Renderer::Options options;
+    options.groupEveryFade = groupEveryFade;
+    return render::Renderer(options).renderScreen();
+}
+
+class DrawingWays : public RenderTest {
+protected:
+    double screenWidth() const override { return 60; }
+    double screenHeight() const override { return 60; }
+    double screenScale() const override { return 2; }
+
+    static rt::Ref<UILabel> label(CGRect frame, const char* text)
+    {
+        auto l = view<UILabel>(frame);
+        l->setText(text);
+        l->setFont(UIFont::systemFontOfSize(14, UIFontWeightBold).get());
+        l->setTextColor(UIColor::colorWithRed(0.2, 1, 0.4, 1).get());
+        return l;
+    }
+    static rt::Ref<UIVisualEffectView> blur(CGRect frame)
+    {
+        auto b = view<UIVisualEffectView>(frame);
+        b->setEffect(UIBlurEffect::effectWithStyle(UIBlurEffectStyleLight).get());
+        b->layer()->setCornerRadius(4);
+        b->setClipsToBounds(true);
+        return b;
+    }
+    // A busy backdrop: stripes of colour, so that a blur and a fade have something to show.
+    UIWindow* backdrop()
+    {
+        UIWindow* w = window(UIColor::colorWithRed(0.1, 0.2, 0.6, 1).get());
+        for (int i = 0; i < 6; ++i)
+            w->addSubview(view(CGRectMake(i * 10, 0, 5, 60), UIColor::colorWithRed(0.9, 0.3 + i * 0.1, 0.1, 1).get()).get());
+        return w;
+    }
+};
+
+TEST_F(DrawingWays, EveryWayOfDrawingAFadeGivesThePictureOfAGroup)
+{
+    struct Case {
+        const char* name;
+        void (*build)(UIWindow* w);
+    };
+    const Case cases[] = {
+        {"pieces apart, nested fades",
+         [](UIWindow* w) {
+             auto box = view(CGRectMake(5, 5, 50, 50));
+             box->setAlpha(0.6);
+             auto inner = view(CGRectMake(0, 30, 50, 20));
+             inner->setAlpha(0.5);
+             inner->addSubview(label(CGRectMake(0, 0, 50, 20), "12:05").get());
+             box->addSubview(inner.get());
+             box->addSubview(view(CGRectMake(2, 2, 20, 20), UIColor::whiteColor().get()).get());
+             box->addSubview(blur(CGRectMake(26, 2, 22, 22)).get());
+             w->addSubview(box.get());
+         }},
+        {"pieces overlapping",
+         [](UIWindow* w) {
+             auto box = view(CGRectMake(5, 5, 50, 50), UIColor::colorWithWhite(1, 0.5).get());
+             box->setAlpha(0.45);
+             box->addSubview(view(CGRectMake(10, 10, 30, 30), UIColor::redColor().get()).get());
+             box->addSubview(label(CGRectMake(0, 15, 50, 20), "Dinner").get());
+             w->addSubview(box.get());
+         }},
+        {"on black: apart, overlapping, a blur and a ring",
+         [](UIWindow* w) {
+             auto layer = view(CGRectMake(0, 0, 60, 60), UIColor::blackColor().get());
+             layer->setAlpha(0.55);
+             auto face = view(CGRectMake(4, 4, 52, 20));
+             face->setAlpha(0.4);
+             face->addSubview(label(CGRectMake(0, 0, 52, 20), "11:40").get());
+             layer->addSubview(face.get());
+             auto card = view(CGRectMake(4, 28, 30, 28), UIColor::colorWithWhite(0.2, 1).get());
+             card->addSubview(label(CGRectMake(2, 4, 26, 16), "Hi").get());
+             layer->addSubview(card.get());
+             auto ring = view<CircularProgressView>(CGRectMake(40, 30, 14, 14));
+             ring->setProgress(0.6);
+             ring->setProgressColor(UIColor::greenColor().get());
+             ring->setTrackColor(UIColor::colorWithWhite(0.5, 1).get());
+             layer->addSubview(ring.get());
+             layer->addSubview(blur(CGRectMake(38, 48, 20, 10)).get());
+             w->addSubview(layer.get());
+         }},
+        {"black inside a fading group, and turned",
+         [](UIWindow* w) {
+             auto outer = view(CGRectMake(0, 0, 60, 60), UIColor::colorWithWhite(1, 0.3).get());
+             outer->setAlpha(0.7);
+             auto layer = view(CGRectMake(5, 5, 50, 50), UIColor::blackColor().get());
+             layer->setAlpha(0.5);
+             layer->setTransform({0.9, 0.2, -0.2, 0.9, 0, 0});
+             layer->addSubview(label(CGRectMake(2, 10, 46, 20), "Late").get());
+             outer->addSubview(layer.get());
+             outer->addSubview(view(CGRectMake(20, 20, 30, 30), UIColor::greenColor().get()).get());
+             w->addSubview(outer.get());
+         }},
+        {"too faint to change a level",
+         [](UIWindow* w) {
+             auto ghost = view(CGRectMake(0, 0, 60, 60), UIColor::whiteColor().get());
+             ghost->setAlpha(0.0015);
+             ghost->addSubview(view(CGRectMake(10, 10, 20, 20), UIColor::redColor().get()).get());
+             w->addSubview(ghost.get());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIWindow* w = backdrop();
+        c.build(w);
+        const render::Surface cheap = drawn(false), groups = drawn(true);
+        const Difference d = compare(cheap, groups);
+        EXPECT_LE(d.most, 1) << d;
+        w->setHidden(true);
+    }
+}
+
+#if defined(DW_EXTENSION) && defined(DW_FRAME_STATES)
+
+// The benchmark's states: each scenario played to its last step, the phone kept there.
+class BenchmarkFrames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BenchmarkFrames, DrawTheSameBothWays)
+{
+    auto parsed = scenario::parseScenarioFile(std::string(DW_FRAME_STATES) + "/" + GetParam() + ".scenario");
+    ASSERT_TRUE(parsed.ok()) << parsed.report();
+    sim::RunOptions options;
+    options.extensionLibrary = DW_EXTENSION;
+    options.assetsFolder = DW_ASSETS;
+    options.trace = sim::TraceFormat::None;
+    std::ostringstream out, err;
+    sim::ScenarioRunner runner(*parsed.scenario, options, out, err);
+    ASSERT_EQ(runner.run(), 0) << err.str();
+    platform::RunLoop::main().endTurn();
+
+    const render::Surface cheap = drawn(false), groups = drawn(true);
+    ASSERT_EQ(cheap.width(), 1125);
+    const Difference d = compare(cheap, groups);
+    EXPECT_LE(d.most, 1) << d;
+    // Drawn again, the cheap way gives the same bytes.
+    EXPECT_EQ(compare(cheap, drawn(false)).pixels, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BenchmarkFrames,
+                         ::testing::Values("charging", "face-entering", "face", "preview-entering", "quick-reply", "dismiss-closing",
+                                           "lock-screen"),
+                         [](const auto& param) {
+                             std::string name = param.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+#endif
+
+} // namespace
