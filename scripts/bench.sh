@@ -66,8 +66,20 @@ if [[ -x $bin/update_date_time_bench ]]; then
     "$(ratio "$(median update_date_time_bench BM_UpdateDateTimeFreshIcu)" "$(median update_date_time_bench BM_UpdateDateTimeCached)")" x ">=" 5
 fi
 if [[ -x $bin/render_bench ]]; then
-  figure "1125 x 2436 frame of the quick reply" "$(in_ms "$(median render_bench BM_BusySceneWithBlurs)")" ms "<=" 8.3
-  figure "1125 x 2436 frame of the nightstand face" "$(in_ms "$(median render_bench BM_DimNightstandFace)")" ms "<=" 4
+  # The extension's own frames at 1125 x 2436 on one core, each a state under bench/frames.
+  frames=(
+    "Charging:charging animation, 0.2 s after plug-in:8.3"
+    "FaceEntering:face entering, 0.2 s after sleep:8.3"
+    "Face:the nightstand face:2"
+    "PreviewEntering:quick look's preview entering:8.3"
+    "QuickReply:the quick reply:8.3"
+    "DismissClosing:quick look closing after Dismiss:8.3"
+    "LockScreen:the lock screen:8.3"
+  )
+  for frame in "${frames[@]}"; do
+    IFS=: read -r name what target <<<"$frame"
+    figure "frame: $what" "$(in_ms "$(median render_bench "BM_Frame_$name")")" ms "<=" "$target"
+  done
   note "PNG encoding of a frame (level 1)" "$(in_ms "$(median render_bench BM_PngEncodeFrame/1)")" ms
 fi
 if [[ -x $bin/duskwell ]]; then

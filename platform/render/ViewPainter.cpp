@@ -113,9 +113,10 @@ ViewPainter::Way ViewPainter::choose(const UIView& view, const Placement& p, Ink
 bool ViewPainter::hasBlackBacking(const UIView& view, const Placement& p, double alpha) const
 {
     // Adding is exact only onto the opaque screen itself, over pixels the background covers
-    // whole, with each subview's pieces on nothing but that background.
+    // whole, with each subview's pieces on nothing but that background, and with no clip
+    // above whose soft edges a group would have cut twice.
     const UIColor* background = view.backgroundColor();
-    if (m_backdrop.hasOpenGroups() || !background || !(background->alpha >= 1) || background->red > 0 || background->green > 0 ||
+    if (m_backdrop.hasOpenGroups() || m_softClips > 0 || !background || !(background->alpha >= 1) || background->red > 0 || background->green > 0 ||
         background->blue > 0 || cornerRadiusOf(view) > 0 || hasContent(view))
         return false;
     cairo_matrix_t m;

@@ -134,6 +134,26 @@ TEST_F(DrawingWays, EveryWayOfDrawingAFadeGivesThePictureOfAGroup)
              layer->addSubview(blur(CGRectMake(38, 48, 20, 10)).get());
              w->addSubview(layer.get());
          }},
+        {"on black, under rounded clips",
+         [](UIWindow* w) {
+             auto layer = view(CGRectMake(0, 0, 60, 60), UIColor::blackColor().get());
+             layer->setAlpha(0.5);
+             auto card = view(CGRectMake(3.5, 3.5, 50, 50), UIColor::colorWithWhite(0.3, 1).get());
+             card->layer()->setCornerRadius(9);
+             card->setClipsToBounds(true);
+             auto strip = view(CGRectMake(-5, 0, 60, 12), UIColor::colorWithRed(1, 0.5, 0, 1).get());
+             strip->addSubview(label(CGRectMake(0, 0, 60, 12), "MAIL").get());
+             card->addSubview(strip.get());
+             auto fading = view(CGRectMake(-4, 30, 40, 24), UIColor::greenColor().get());
+             fading->setAlpha(0.6);
+             fading->addSubview(view(CGRectMake(10, 4, 10, 10), UIColor::colorWithRed(0, 0, 1, 1).get()).get());
+             card->addSubview(fading.get());
+             auto blurred = blur(CGRectMake(30, 20, 30, 40));
+             blurred->setAlpha(0.3);
+             card->addSubview(blurred.get());
+             layer->addSubview(card.get());
+             w->addSubview(layer.get());
+         }},
         {"black inside a fading group, and turned",
          [](UIWindow* w) {
              auto outer = view(CGRectMake(0, 0, 60, 60), UIColor::colorWithWhite(1, 0.3).get());
