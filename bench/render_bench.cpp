@@ -66,8 +66,8 @@ void BM_Frame(benchmark::State& state, const std::string& name)
     }
 }
 
-#define DW_FRAME(NAME, FILE)                                                        \
-    void BM_Frame_##NAME(benchmark::State& state) { BM_Frame(state, FILE); }         \
+#define DW_FRAME(NAME, FILE)                                                 \
+    void BM_Frame_##NAME(benchmark::State& state) { BM_Frame(state, FILE); } \
     BENCHMARK(BM_Frame_##NAME)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 
 DW_FRAME(Charging, "charging");

@@ -55,7 +55,9 @@ private:
         cairo_operator_t op = CAIRO_OPERATOR_OVER;
         bool apart = false;
     };
-    enum class Way { Direct, Group, OnBlack };
+    enum class Way { Direct,
+                     Group,
+                     OnBlack };
 
     void paintView(const UIView& view, Ink ink, std::optional<size_t> fromSubview);
     Way choose(const UIView& view, const Placement& p, Ink& ink, double alpha) const;

@@ -19,8 +19,8 @@
 namespace {
 
 struct Difference {
-    int most = 0;        // the largest difference of a channel, in levels
-    size_t pixels = 0;   // pixels that differ at all
+    int most = 0;                                     // the largest difference of a channel, in levels
+    size_t pixels = 0;                                // pixels that differ at all
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1; // around the pixels that differ by more than a level
 };
 
