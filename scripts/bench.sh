@@ -10,12 +10,12 @@ build="${1:-build/default}"
 bin="$build/bin"
 misses=0 figures=0
 
-median() { # BENCH NAME -> median real time in ns (nothing when the benchmark gave none)
+median() { # BENCH NAME [FIELD] -> median real time (FIELD 3) or CPU time (4) in ns (nothing when the benchmark gave none)
   # A benchmark with its own repetition count is reported as NAME/repeats:N.
   "$bin/$1" --benchmark_filter="^$2(/repeats:[0-9]+)?\$" --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv 2>/dev/null | awk -F, -v n="$2" '{ name = $1; gsub(/"/, "", name); sub(/\/repeats:[0-9]+/, "", name) }
+    --benchmark_format=csv 2>/dev/null | awk -F, -v n="$2" -v f="${3:-3}" '{ name = $1; gsub(/"/, "", name); sub(/\/repeats:[0-9]+/, "", name) }
     name == n "_median" {
-      t = $3; u = $5; gsub(/"/, "", u);
+      t = $f; u = $5; gsub(/"/, "", u);
       if (u == "us") t *= 1000; else if (u == "ms") t *= 1000000; else if (u == "s") t *= 1000000000;
       print t; exit }'
 }
@@ -66,7 +66,9 @@ if [[ -x $bin/update_date_time_bench ]]; then
     "$(ratio "$(median update_date_time_bench BM_UpdateDateTimeFreshIcu)" "$(median update_date_time_bench BM_UpdateDateTimeCached)")" x ">=" 5
 fi
 if [[ -x $bin/render_bench ]]; then
-  # The extension's own frames at 1125 x 2436 on one core, each a state under bench/frames.
+  # The extension's own frames at 1125 x 2436, each a state under bench/frames: the CPU time of
+  # the one core that draws it (on a quiet machine its wall time too; on a busy one the wall
+  # time also counts the waits for a core).
   frames=(
     "Charging:charging animation, 0.2 s after plug-in:8.3"
     "FaceEntering:face entering, 0.2 s after sleep:8.3"
@@ -78,7 +80,7 @@ if [[ -x $bin/render_bench ]]; then
   )
   for frame in "${frames[@]}"; do
     IFS=: read -r name what target <<<"$frame"
-    figure "frame: $what" "$(in_ms "$(median render_bench "BM_Frame_$name")")" ms "<=" "$target"
+    figure "frame: $what" "$(in_ms "$(median render_bench "BM_Frame_$name" 4)")" ms "<=" "$target"
   done
   note "PNG encoding of a frame (level 1)" "$(in_ms "$(median render_bench BM_PngEncodeFrame/1)")" ms
 fi
