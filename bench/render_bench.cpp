@@ -2,8 +2,11 @@
 // of an iPhone X (1125 × 2436 pixels) on one core: each state is a scenario under
 // bench/frames/ played on the simulated phone with the extension loaded, as `duskwell run`
 // plays it, and the screen is drawn at the instant its last step leaves it. Target: 8.3 ms a
-// frame (120 Hz), the nightstand face at rest 2 ms. Encoding a frame as PNG is measured on
-// its own, at the level frame sequences use and at the one snapshots use.
+// frame (120 Hz), the nightstand face at rest 2 ms. Each frame follows the same one, so a blur
+// finds its picture kept (as it does on the phone while nothing behind it moves: only the
+// quick reply has blurs, over the still face); the quick reply is measured again with every
+// blur made anew, as a frame would cost if its backdrop had moved. Encoding a frame as PNG is
+// measured on its own, at the level frame sequences use and at the one snapshots use.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -65,6 +68,22 @@ void BM_Frame(benchmark::State& state, const std::string& name)
         benchmark::DoNotOptimize(frame.data());
     }
 }
+
+void BM_Frame_QuickReplyBlursMadeAnew(benchmark::State& state)
+{
+    PlayedState played("quick-reply");
+    if (!played.error().empty()) {
+        state.SkipWithError(played.error().c_str());
+        return;
+    }
+    render::Surface frame;
+    for (auto _ : state) {
+        render::Renderer fresh; // nothing kept from the frame before
+        fresh.renderScreen(frame);
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+BENCHMARK(BM_Frame_QuickReplyBlursMadeAnew)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 #define DW_FRAME(NAME, FILE)                                                 \
     void BM_Frame_##NAME(benchmark::State& state) { BM_Frame(state, FILE); } \

@@ -82,6 +82,7 @@ if [[ -x $bin/render_bench ]]; then
     IFS=: read -r name what target <<<"$frame"
     figure "frame: $what" "$(in_ms "$(median render_bench "BM_Frame_$name" 4)")" ms "<=" "$target"
   done
+  note "frame: the quick reply, every blur made anew" "$(in_ms "$(median render_bench BM_Frame_QuickReplyBlursMadeAnew 4)")" ms
   note "PNG encoding of a frame (level 1)" "$(in_ms "$(median render_bench BM_PngEncodeFrame/1)")" ms
 fi
 if [[ -x $bin/duskwell ]]; then

@@ -8,6 +8,7 @@
 #include <foundation/Device.h>
 #include <uikit/UIWindow.h>
 
+#include "Drawing.h"
 #include "PictureFile.h"
 #include "PngEncoder.h"
 #include "ViewPainter.h"
@@ -110,10 +111,36 @@ void Renderer::renderScreen(Surface& target) const
 
     Backdrop backdrop(target.get());
     ViewPainter painter(cr, backdrop, {0, 0, static_cast<double>(width), static_cast<double>(height)}, m_options.groupEveryFade,
-                        m_options.groupEveryFade ? nullptr : m_blurs.get());
+                        m_options.groupEveryFade ? nullptr : &m_kept->blurs);
+    // The path to the first view drawn; with a kept bottom, to what follows its wallpaper.
+    std::vector<size_t> from;
+    if (start.subview)
+        from.push_back(*start.subview);
+    if (start.covered && !m_options.groupEveryFade && start.window < windows.size()) {
+        const UIWindow& window = *windows[start.window];
+        const UIView& cover = start.subview ? *window.subviews()[*start.subview] : static_cast<const UIView&>(window);
+        if (auto bottom = BottomCache::of(window, cover, width, height, {model.width, model.height})) {
+            std::vector<size_t> wallpaper = from;
+            wallpaper.push_back(0);
+            if (!m_kept->bottom.restore(*bottom, target.get())) {
+                // The cover's colour over every pixel, as its own drawing gives it, then the
+                // wallpaper alone, kept as the next frame's bottom.
+                cairo_save(cr);
+                if (drawing::setColour(cr, cover.backgroundColor()))
+                    cairo_paint(cr);
+                cairo_restore(cr);
+                painter.paintOnly(window, wallpaper);
+                cairo_surface_flush(target.get());
+                m_kept->bottom.keep(std::move(*bottom), target.get());
+                cairo_surface_mark_dirty(target.get());
+            }
+            from = wallpaper;
+            from.back() = 1;
+        }
+    }
     for (size_t i = start.window; i < windows.size(); ++i)
-        painter.paint(*windows[i], i == start.window ? start.subview : std::nullopt);
-    m_blurs->endFrame();
+        painter.paint(*windows[i], i == start.window ? std::span<const size_t>(from) : std::span<const size_t>{});
+    m_kept->blurs.endFrame();
 
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);

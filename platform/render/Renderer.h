@@ -7,12 +7,14 @@
 // opaque colour are not drawn at all (they cannot show). Fading subtrees are drawn the
 // cheapest way that gives their picture (see ViewPainter); `groupEveryFade` draws them the
 // way this renderer always did, within a level per channel of the same picture. A renderer
-// keeps the blurred backdrops of its last frame for the next (exactly: see BlurCache); its
-// copies share them, so a renderer and its copies draw from one thread.
+// keeps what it may draw again exactly from its last frame: the blurred backdrops (see
+// BlurCache) and the screen's opaque bottom, a covering colour and the wallpaper over it (see
+// BottomCache). Its copies share them, so a renderer and its copies draw from one thread.
 #include <filesystem>
 #include <memory>
 
 #include "BlurCache.h"
+#include "BottomCache.h"
 #include "Surface.h"
 
 namespace render {
@@ -42,7 +44,11 @@ public:
 private:
     double scale() const;
     Options m_options;
-    std::shared_ptr<BlurCache> m_blurs = std::make_shared<BlurCache>();
+    struct Kept {
+        BlurCache blurs;
+        BottomCache bottom;
+    };
+    std::shared_ptr<Kept> m_kept = std::make_shared<Kept>();
 };
 
 } // namespace render

@@ -30,9 +30,11 @@ bool hasContent(const UIView& view)
 
 } // namespace
 
-void ViewPainter::paint(const UIView& view, std::optional<size_t> fromSubview) { paintView(view, Ink{}, fromSubview); }
+void ViewPainter::paint(const UIView& view, std::span<const size_t> from) { paintView(view, Ink{}, from); }
 
-void ViewPainter::paintView(const UIView& view, Ink ink, std::optional<size_t> fromSubview)
+void ViewPainter::paintOnly(const UIView& view, std::span<const size_t> path) { paintView(view, Ink{}, path, true); }
+
+void ViewPainter::paintView(const UIView& view, Ink ink, std::span<const size_t> from, bool only)
 {
     if (view.isHidden())
         return;
@@ -69,13 +71,15 @@ void ViewPainter::paintView(const UIView& view, Ink ink, std::optional<size_t> f
         }
     }
     m_softClips += softClip;
-    if (shows && !fromSubview)
+    if (shows && from.empty())
         paintOwn(view, *p, way == Way::OnBlack ? Ink{inside.alpha, CAIRO_OPERATOR_OVER, true} : inside, huge);
     // On its black background, the rest is added at the view's alpha.
     const Ink sub = way == Way::OnBlack ? Ink{inside.alpha, CAIRO_OPERATOR_ADD, false} : inside;
     const auto& subviews = view.subviews();
-    for (size_t i = fromSubview.value_or(0); shows && i < subviews.size(); ++i)
-        paintView(*subviews[i], sub, std::nullopt);
+    const size_t first = from.empty() ? 0 : from[0];
+    const size_t last = only && !from.empty() ? std::min(first + 1, subviews.size()) : subviews.size();
+    for (size_t i = first; shows && i < last; ++i)
+        paintView(*subviews[i], sub, i == first && !from.empty() ? from.subspan(1) : std::span<const size_t>{}, only && i == first);
     m_softClips -= softClip;
     if (way == Way::Group) {
         m_groupAlpha = outerGroupAlpha;

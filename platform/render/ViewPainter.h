@@ -20,7 +20,7 @@
 // empty; a view too large for cairo's coordinates draws only the visible part of its
 // background and clip.
 #include <cstddef>
-#include <optional>
+#include <span>
 
 #include <cairo.h>
 
@@ -43,9 +43,13 @@ public:
     {
     }
 
-    // Draws `view` in the current user space, its superview's coordinates. With
-    // `fromSubview`, only its subviews from that index on (what lies beneath is covered).
-    void paint(const UIView& view, std::optional<size_t> fromSubview = std::nullopt);
+    // Draws `view` in the current user space, its superview's coordinates. With `from`, only
+    // its subviews from index from[0] on (what lies beneath is covered), the first of them in
+    // turn from from[1] on, and so down the path.
+    void paint(const UIView& view, std::span<const size_t> from = {});
+    // Only the subtree at `path` below `view` (subview path[0], its subview path[1], ...),
+    // placed and clipped by the views above it, which draw nothing themselves.
+    void paintOnly(const UIView& view, std::span<const size_t> path);
 
 private:
     // How a subtree reaches the screen: at `alpha`, with `op` (OVER, or ADD onto a black
@@ -59,7 +63,7 @@ private:
                      Group,
                      OnBlack };
 
-    void paintView(const UIView& view, Ink ink, std::optional<size_t> fromSubview);
+    void paintView(const UIView& view, Ink ink, std::span<const size_t> from, bool only = false);
     Way choose(const UIView& view, const Placement& p, Ink& ink, double alpha) const;
     bool hasBlackBacking(const UIView& view, const Placement& p, double alpha) const;
     void paintOwn(const UIView& view, const Placement& p, Ink ink, bool huge, bool content = true);

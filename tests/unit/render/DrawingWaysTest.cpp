@@ -3,6 +3,7 @@
 // within one level per channel, on hand-built trees that take each way and on the frames the
 // benchmark draws, played from its scenarios with the real extension.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include <run/ScenarioRunner.h>
 #include <scenario/Parser.h>
 #include <uikit/UIFont.h>
+#include <uikit/UIImageView.h>
 #include <uikit/UILabel.h>
 #include <uikit/UIVisualEffectView.h>
 
@@ -185,6 +187,60 @@ TEST_F(DrawingWays, EveryWayOfDrawingAFadeGivesThePictureOfAGroup)
     }
 }
 
+// A wallpaper: a gradient of 60 × 60 pixels.
+rt::Ref<UIImage> wallpaperImage(double red)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 60, 60);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 60, 60);
+    cairo_pattern_add_color_stop_rgb(g, 0, red, 0.1, 0.5);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.1, 0.8, 0.2, 0.6);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_destroy(cr);
+    return rt::make<UIImage>(s, 1.0);
+}
+
+TEST_F(DrawingWays, AKeptWallpaperIsDrawnAgainWhenAnythingItFollowsFromChanges)
+{
+    // The screen's bottom (a covering colour and the wallpaper over it) is kept from frame to
+    // frame; after each change the kept renderer must draw what a fresh one draws.
+    UIWindow* w = window(UIColor::blackColor().get());
+    auto cover = view(CGRectMake(0, 0, 60, 60), UIColor::colorWithRed(0.2, 0.1, 0.3, 1).get());
+    auto wallpaper = view<UIImageView>(CGRectMake(0, 0, 60, 60));
+    wallpaper->setImage(wallpaperImage(0.9).get());
+    cover->addSubview(wallpaper.get());
+    cover->addSubview(label(CGRectMake(0, 20, 60, 20), "9:05").get());
+    w->addSubview(cover.get());
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"the cover's colour", [&] { cover->setBackgroundColor(UIColor::colorWithRed(0.6, 0.1, 0.3, 1).get()); }},
+        {"the wallpaper moved", [&] { wallpaper->setFrame(CGRectMake(5, 3, 60, 60)); }},
+        {"another picture", [&] { wallpaper->setImage(wallpaperImage(0.2).get()); }},
+        {"the picture placed otherwise", [&] { wallpaper->setContentMode(UIViewContentModeScaleAspectFill); }},
+        {"the wallpaper faded", [&] { wallpaper->setAlpha(0.5); }},
+        {"the wallpaper shown again", [&] { wallpaper->setAlpha(1); }},
+        {"the cover turned", [&] { cover->setTransform({1, 0.1, 0, 1, 0, 0}); }},
+    };
+    render::Renderer kept;
+    render::Surface frame;
+    kept.renderScreen(frame);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        kept.renderScreen(frame);
+        const render::Surface fresh = drawn(false);
+        EXPECT_EQ(compare(frame, fresh).pixels, 0u);
+        EXPECT_LE(compare(frame, drawn(true)).most, 1);
+    }
+}
+
 #if defined(DW_EXTENSION) && defined(DW_FRAME_STATES)
 
 // The benchmark's states: each scenario played to its last step, the phone kept there.
@@ -207,8 +263,12 @@ TEST_P(BenchmarkFrames, DrawTheSameBothWays)
     ASSERT_EQ(cheap.width(), 1125);
     const Difference d = compare(cheap, groups);
     EXPECT_LE(d.most, 1) << d;
-    // Drawn again, the cheap way gives the same bytes.
-    EXPECT_EQ(compare(cheap, drawn(false)).pixels, 0u);
+    // Drawn again by one renderer, from what it kept of the frame before, the same bytes.
+    render::Renderer renderer;
+    render::Surface first = renderer.renderScreen(), second;
+    renderer.renderScreen(second);
+    EXPECT_EQ(compare(first, cheap).pixels, 0u);
+    EXPECT_EQ(compare(second, cheap).pixels, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, BenchmarkFrames,
