@@ -1,7 +1,8 @@
 // Fading subtrees drawn the cheap way (alpha folded into each piece, added onto a black
 // background, faint ones left out) against the same frame drawn with a group for every fade:
 // within one level per channel, on hand-built trees that take each way and on the frames the
-// benchmark draws, played from its scenarios with the real extension.
+// benchmark draws, played from its scenarios with the real extension. What a renderer keeps
+// from one frame for the next gives the bytes a fresh renderer draws.
 #include <algorithm>
 #include <functional>
 #include <memory>
