@@ -1,156 +1,109 @@
-// One frame of the screen at full size (1125 × 2436 pixels, an iPhone X): the host's lock
-// screen (wallpaper, clock, two notification cards) under a window with a blurred card and two
-// blurred buttons (target ≤ 8.3 ms, a frame at 120 Hz), and a dim nightstand face, black with
-// green text and a small ring (target ≤ 4 ms). Encoding a frame as PNG is measured on its own,
-// at the level frame sequences use and at the one snapshots use.
+// Frames of the extension's own views at the instants that cost most to draw, at the full size
+// of an iPhone X (1125 × 2436 pixels) on one core: each state is a scenario under
+// bench/frames/ played on the simulated phone with the extension loaded, as `duskwell run`
+// plays it, and the screen is drawn at the instant its last step leaves it. Target: 8.3 ms a
+// frame (120 Hz), the nightstand face at rest 2 ms. Each frame follows the same one, so a blur
+// finds its picture kept (as it does on the phone while nothing behind it moves: only the
+// quick reply has blurs, over the still face); the quick reply is measured again with every
+// blur made anew, as a frame would cost if its backdrop had moved. Encoding a frame as PNG is
+// measured on its own, at the level frame sequences use and at the one snapshots use.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
 
-#include <foundation/Device.h>
-#include <springboard/Host.h>
-#include <foundation/Process.h>
-#include <progress/CircularProgressView.h>
+#include <foundation/RunLoop.h>
+#include <layout/ProjectFiles.h>
 #include <render/PngEncoder.h>
 #include <render/Renderer.h>
-#include <uikit/UIFont.h>
-#include <uikit/UILabel.h>
-#include <uikit/UIVisualEffectView.h>
-#include <uikit/UIWindow.h>
+#include <run/ScenarioRunner.h>
+#include <scenario/Parser.h>
 
 namespace {
 
-// A fresh device and process, with the scene's windows kept alive for as long as it lasts.
-struct Scene {
-    std::filesystem::path root;
-    std::vector<rt::Ref<UIView>> keep;
+// One state of the phone: its scenario played to its last step, the phone kept there.
+class PlayedState {
+public:
+    explicit PlayedState(const std::string& name)
+    {
+        auto parsed = scenario::parseScenarioFile(std::string(DW_FRAME_STATES) + "/" + name + ".scenario");
+        if (!parsed.ok()) {
+            m_error = parsed.report();
+            return;
+        }
+        m_scenario = std::move(*parsed.scenario);
+        const sim::ProjectFiles files = sim::ProjectFiles::besideThisProgram();
+        sim::RunOptions options;
+        options.extensionLibrary = files.extensionLibrary;
+        options.assetsFolder = files.assetsFolder;
+        options.trace = sim::TraceFormat::None;
+        m_runner = std::make_unique<sim::ScenarioRunner>(m_scenario, options, m_out, m_err);
+        if (m_runner->run() != 0)
+            m_error = m_err.str();
+        // The screen is drawn at the end of a turn, after the layout pass, as pictures are.
+        platform::RunLoop::main().endTurn();
+    }
+    const std::string& error() const { return m_error; }
 
-    Scene()
-    {
-        char tmpl[] = "/tmp/duskwell-bench-XXXXXX";
-        root = mkdtemp(tmpl);
-        platform::Device::setCurrent(std::make_unique<platform::Device>(root, std::make_unique<platform::VirtualClock>()));
-        platform::Process::start({});
-    }
-    Scene(const Scene&) = delete;
-    Scene& operator=(const Scene&) = delete;
-    ~Scene()
-    {
-        keep.clear();
-        springboard::Host::end();
-        platform::Process::endCurrent();
-        platform::Device::setCurrent(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-
-    UIWindow* window(UIColor* background)
-    {
-        auto w = rt::create<UIWindow>();
-        w->setBackgroundColor(background);
-        w->setHidden(false);
-        keep.emplace_back(w.get());
-        return w.get();
-    }
+private:
+    scenario::Scenario m_scenario;
+    std::ostringstream m_out, m_err;
+    std::unique_ptr<sim::ScenarioRunner> m_runner;
+    std::string m_error;
 };
 
-template <class T = UIView>
-rt::Ref<T> make(CGRect frame, UIColor* background = nullptr)
+void BM_Frame(benchmark::State& state, const std::string& name)
 {
-    auto v = rt::create<T>();
-    if (v) {
-        v->setFrame(frame);
-        v->setBackgroundColor(background);
+    PlayedState played(name);
+    if (!played.error().empty()) {
+        state.SkipWithError(played.error().c_str());
+        return;
     }
-    return v;
-}
-
-rt::Ref<UILabel> label(CGRect frame, const char* text, double size, UIColor* colour)
-{
-    auto l = make<UILabel>(frame);
-    l->setText(text);
-    l->setFont(UIFont::systemFontOfSize(size).get());
-    l->setTextColor(colour);
-    l->setTextAlignment(NSTextAlignmentCenter);
-    return l;
-}
-
-rt::Ref<UIVisualEffectView> blur(CGRect frame, double radius)
-{
-    auto b = make<UIVisualEffectView>(frame);
-    b->setEffect(UIBlurEffect::effectWithStyle(UIBlurEffectStyleDark).get());
-    b->layer()->setCornerRadius(radius);
-    b->setClipsToBounds(true);
-    return b;
-}
-
-void buildBusyScene(Scene& scene)
-{
-    springboard::Host& host = springboard::Host::boot({});
-    for (const char* title : {"Dinner", "Anna"}) {
-        springboard::IncomingNotification n;
-        n.sectionIdentifier = "com.example.mail";
-        n.header = "Mail";
-        n.title = title;
-        n.message = "See you at eight?";
-        host.insertNotification(n);
+    // Frames drawn one after another into one surface, as a display draws them.
+    render::Renderer renderer;
+    render::Surface frame;
+    for (auto _ : state) {
+        renderer.renderScreen(frame);
+        benchmark::DoNotOptimize(frame.data());
     }
-    UIWindow* w = scene.window(UIColor::clearColor().get());
-    w->setWindowLevel(5000);
-    auto card = blur(CGRectMake(20, 300, 335, 200), 16);
-    card->contentView()->addSubview(label(CGRectMake(16, 16, 303, 24), "A notification", 17, UIColor::whiteColor().get()).get());
-    w->addSubview(card.get());
-    w->addSubview(blur(CGRectMake(40, 560, 130, 50), 25).get());
-    w->addSubview(blur(CGRectMake(205, 560, 130, 50), 25).get());
-    UIWindow::layoutAllWindows();
 }
 
-void buildDimFace(Scene& scene)
+void BM_Frame_QuickReplyBlursMadeAnew(benchmark::State& state)
 {
-    UIWindow* w = scene.window(UIColor::clearColor().get());
-    auto face = make(CGRectMake(0, 0, 375, 812), UIColor::blackColor().get());
-    auto green = UIColor::colorWithRed(0, 1, 0, 1);
-    auto time = label(CGRectMake(0, 270, 375, 100), "21:05", 90, green.get());
-    time->setAlpha(0.4);
-    face->addSubview(time.get());
-    auto date = label(CGRectMake(0, 370, 375, 30), "Friday 18", 20, green.get());
-    date->setAlpha(0.4);
-    face->addSubview(date.get());
-    auto ring = make<CircularProgressView>(CGRectMake(256, 250, 20, 20));
-    ring->setProgress(0.6);
-    ring->setProgressColor(green.get());
-    ring->setTrackColor(UIColor::colorWithWhite(0.3, 1).get());
-    ring->setAlpha(0.4);
-    face->addSubview(ring.get());
-    w->addSubview(face.get());
+    PlayedState played("quick-reply");
+    if (!played.error().empty()) {
+        state.SkipWithError(played.error().c_str());
+        return;
+    }
+    render::Surface frame;
+    for (auto _ : state) {
+        render::Renderer fresh; // nothing kept from the frame before
+        fresh.renderScreen(frame);
+        benchmark::DoNotOptimize(frame.data());
+    }
 }
+BENCHMARK(BM_Frame_QuickReplyBlursMadeAnew)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_BusySceneWithBlurs(benchmark::State& state)
-{
-    Scene scene;
-    buildBusyScene(scene);
-    render::Renderer renderer;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderer.renderScreen());
-}
-BENCHMARK(BM_BusySceneWithBlurs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+#define DW_FRAME(NAME, FILE)                                                 \
+    void BM_Frame_##NAME(benchmark::State& state) { BM_Frame(state, FILE); } \
+    BENCHMARK(BM_Frame_##NAME)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 
-void BM_DimNightstandFace(benchmark::State& state)
-{
-    Scene scene;
-    buildDimFace(scene);
-    render::Renderer renderer;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderer.renderScreen());
-}
-BENCHMARK(BM_DimNightstandFace)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+DW_FRAME(Charging, "charging");
+DW_FRAME(FaceEntering, "face-entering");
+DW_FRAME(Face, "face");
+DW_FRAME(PreviewEntering, "preview-entering");
+DW_FRAME(QuickReply, "quick-reply");
+DW_FRAME(DismissClosing, "dismiss-closing");
+DW_FRAME(LockScreen, "lock-screen");
 
 void BM_PngEncodeFrame(benchmark::State& state)
 {
-    Scene scene;
-    buildBusyScene(scene);
+    PlayedState played("quick-reply");
+    if (!played.error().empty()) {
+        state.SkipWithError(played.error().c_str());
+        return;
+    }
     render::Surface frame = render::Renderer().renderScreen();
     size_t bytes = 0;
     for (auto _ : state)

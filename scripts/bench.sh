@@ -10,12 +10,12 @@ build="${1:-build/default}"
 bin="$build/bin"
 misses=0 figures=0
 
-median() { # BENCH NAME -> median real time in ns (nothing when the benchmark gave none)
+median() { # BENCH NAME [FIELD] -> median real time (FIELD 3) or CPU time (4) in ns (nothing when the benchmark gave none)
   # A benchmark with its own repetition count is reported as NAME/repeats:N.
   "$bin/$1" --benchmark_filter="^$2(/repeats:[0-9]+)?\$" --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv 2>/dev/null | awk -F, -v n="$2" '{ name = $1; gsub(/"/, "", name); sub(/\/repeats:[0-9]+/, "", name) }
+    --benchmark_format=csv 2>/dev/null | awk -F, -v n="$2" -v f="${3:-3}" '{ name = $1; gsub(/"/, "", name); sub(/\/repeats:[0-9]+/, "", name) }
     name == n "_median" {
-      t = $3; u = $5; gsub(/"/, "", u);
+      t = $f; u = $5; gsub(/"/, "", u);
       if (u == "us") t *= 1000; else if (u == "ms") t *= 1000000; else if (u == "s") t *= 1000000000;
       print t; exit }'
 }
@@ -66,8 +66,23 @@ if [[ -x $bin/update_date_time_bench ]]; then
     "$(ratio "$(median update_date_time_bench BM_UpdateDateTimeFreshIcu)" "$(median update_date_time_bench BM_UpdateDateTimeCached)")" x ">=" 5
 fi
 if [[ -x $bin/render_bench ]]; then
-  figure "1125 x 2436 frame of the quick reply" "$(in_ms "$(median render_bench BM_BusySceneWithBlurs)")" ms "<=" 8.3
-  figure "1125 x 2436 frame of the nightstand face" "$(in_ms "$(median render_bench BM_DimNightstandFace)")" ms "<=" 4
+  # The extension's own frames at 1125 x 2436, each a state under bench/frames: the CPU time of
+  # the one core that draws it (on a quiet machine its wall time too; on a busy one the wall
+  # time also counts the waits for a core).
+  frames=(
+    "Charging:charging animation, 0.2 s after plug-in:8.3"
+    "FaceEntering:face entering, 0.2 s after sleep:8.3"
+    "Face:the nightstand face:2"
+    "PreviewEntering:quick look's preview entering:8.3"
+    "QuickReply:the quick reply:8.3"
+    "DismissClosing:quick look closing after Dismiss:8.3"
+    "LockScreen:the lock screen:8.3"
+  )
+  for frame in "${frames[@]}"; do
+    IFS=: read -r name what target <<<"$frame"
+    figure "frame: $what" "$(in_ms "$(median render_bench "BM_Frame_$name" 4)")" ms "<=" "$target"
+  done
+  note "frame: the quick reply, every blur made anew" "$(in_ms "$(median render_bench BM_Frame_QuickReplyBlursMadeAnew 4)")" ms
   note "PNG encoding of a frame (level 1)" "$(in_ms "$(median render_bench BM_PngEncodeFrame/1)")" ms
 fi
 if [[ -x $bin/duskwell ]]; then

@@ -2,18 +2,22 @@
 
 namespace render {
 
-void Backdrop::pushGroup(cairo_t* cr, double alpha)
+void Backdrop::pushGroup(cairo_t* cr, double alpha, cairo_operator_t op)
 {
     cairo_push_group(cr);
-    m_groups.push_back({cairo_get_group_target(cr), alpha});
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    m_groups.push_back({cairo_get_group_target(cr), alpha, op});
 }
 
 void Backdrop::popGroup(cairo_t* cr)
 {
-    double alpha = m_groups.back().alpha;
+    const Group g = m_groups.back();
     m_groups.pop_back();
     cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, alpha);
+    cairo_save(cr);
+    cairo_set_operator(cr, g.op);
+    cairo_paint_with_alpha(cr, g.alpha);
+    cairo_restore(cr);
 }
 
 Surface Backdrop::compose(int x, int y, int w, int h) const
@@ -34,7 +38,9 @@ Surface Backdrop::compose(int x, int y, int w, int h) const
     }
     for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it) {
         cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, it->op);
         cairo_paint_with_alpha(cr, it->alpha);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     }
     cairo_destroy(cr);
     cairo_surface_flush(out.get());

@@ -20,7 +20,7 @@ double deviceScale(cairo_t* cr)
 } // namespace
 
 void BlurPainter::paint(cairo_t* cr, const Backdrop& backdrop, const UIVisualEffectView& view, CGRect shape, double radius,
-                        const drawing::DeviceBox& screen)
+                        const drawing::DeviceBox& screen, double alpha, BlurCache* cache)
 {
     UIBlurEffect* effect = view.effect();
     if (!effect)
@@ -50,24 +50,51 @@ void BlurPainter::paint(cairo_t* cr, const Backdrop& backdrop, const UIVisualEff
     }
     if (!small)
         return;
-    BoxBlur::blur(small, sigma / factor);
-    // The wash goes on before the picture is spread back out: the same result (the spreading
-    // is linear), on the small picture's few pixels.
-    BoxBlur::wash(small, look.white, look.alpha);
+    const double inv = 1.0 / factor;
+    const cairo_matrix_t toSmall{inv, 0, 0, inv, -x0 * inv, -y0 * inv};
+    auto spread = [&](cairo_t* to, const cairo_matrix_t& m) {
+        // The wash goes on before the picture is spread back out: the same result (the
+        // spreading is linear), on the small picture's few pixels.
+        BoxBlur::blur(small, sigma / factor);
+        BoxBlur::wash(small, look.white, look.alpha);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(small.get());
+        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_set_source(to, pattern);
+        cairo_pattern_destroy(pattern);
+    };
 
     cairo_save(cr);
     drawing::roundedRect(cr, shape, radius);
     cairo_clip(cr);
     cairo_identity_matrix(cr);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(small.get());
-    const double inv = 1.0 / factor;
-    cairo_matrix_t toSmall{inv, 0, 0, inv, -x0 * inv, -y0 * inv};
-    cairo_pattern_set_matrix(pattern, &toSmall);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_source(cr, pattern);
-    cairo_paint(cr);
-    cairo_pattern_destroy(pattern);
+    if (!cache) {
+        spread(cr, toSmall);
+        cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
+        cairo_restore(cr);
+        return;
+    }
+    const int bx0 = static_cast<int>(std::floor(box.x0)), by0 = static_cast<int>(std::floor(box.y0));
+    const int bx1 = static_cast<int>(std::ceil(box.x1)), by1 = static_cast<int>(std::ceil(box.y1));
+    const BlurCache::Key key{x0, y0, x1, y1, factor, sigma, look.white, look.alpha, bx0, by0, bx1, by1};
+    cairo_surface_t* picture = cache->find(key, small);
+    if (!picture && (picture = cache->keep(key, small))) {
+        cairo_t* to = cairo_create(picture);
+        cairo_matrix_t m = toSmall;
+        cairo_matrix_t shift;
+        cairo_matrix_init_translate(&shift, bx0, by0);
+        cairo_matrix_multiply(&m, &shift, &m);
+        spread(to, m);
+        cairo_set_operator(to, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(to);
+        cairo_destroy(to);
+        cairo_surface_flush(picture);
+    }
+    if (picture) {
+        cairo_set_source_surface(cr, picture, bx0, by0);
+        cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
+    }
     cairo_restore(cr);
 }
 

@@ -89,6 +89,9 @@ Surface BoxBlur::downsample(cairo_surface_t* source, int x, int y, int w, int h,
     uint8_t* dst = out.mutableData();
     const std::ptrdiff_t dstStride = out.stride();
     const uint32_t area = static_cast<uint32_t>(factor * factor);
+    // (sum + area / 2) / area as a multiply: ceil(2^32 / area) gives the exact quotient for
+    // every sum a block can reach (under 2^17), and a division per channel is the slowest step.
+    const uint64_t reciprocal = ((uint64_t{1} << 32) + area - 1) / area;
     const int fullBlocks = w / factor; // blocks reaching past the region's right edge repeat its last column
     std::vector<uint16_t> columns(static_cast<size_t>(w) * 4); // at most 16 rows of 255
     for (int oy = 0; oy < sh; ++oy) {
@@ -115,7 +118,7 @@ Surface BoxBlur::downsample(cairo_surface_t* source, int x, int y, int w, int h,
                 }
             }
             for (size_t c = 0; c < 4; ++c)
-                orow[static_cast<size_t>(ox) * 4 + c] = static_cast<uint8_t>((sum[c] + area / 2) / area);
+                orow[static_cast<size_t>(ox) * 4 + c] = static_cast<uint8_t>(((sum[c] + area / 2) * reciprocal) >> 32);
         }
     }
     out.markDirty();

@@ -135,4 +135,15 @@ bool transformSafely(cairo_t* cr, const cairo_matrix_t& m)
     return true;
 }
 
+bool isPixelAligned(cairo_t* cr, CGRect rect)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return false;
+    const DeviceBox b = deviceBox(cr, rect);
+    auto whole = [](double v) { return std::isfinite(v) && std::fabs(v - std::round(v)) < 1e-6; };
+    return whole(b.x0) && whole(b.y0) && whole(b.x1) && whole(b.y1);
+}
+
 } // namespace render::drawing

@@ -39,6 +39,10 @@ DeviceBox deviceBox(cairo_t* cr, CGRect rect);
 // rectangles too large to hand to cairo as they are. Empty when nothing of it shows.
 CGRect visiblePart(cairo_t* cr, CGRect rect, const DeviceBox& screen);
 
+// True when `rect` under the current transformation is an upright rectangle on whole device
+// pixels (a clip to it has no soft edge).
+bool isPixelAligned(cairo_t* cr, CGRect rect);
+
 // Applies `m` after the current transformation when that keeps it usable; false otherwise.
 bool transformSafely(cairo_t* cr, const cairo_matrix_t& m);
 

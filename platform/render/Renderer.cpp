@@ -8,6 +8,7 @@
 #include <foundation/Device.h>
 #include <uikit/UIWindow.h>
 
+#include "Drawing.h"
 #include "PictureFile.h"
 #include "PngEncoder.h"
 #include "ViewPainter.h"
@@ -34,6 +35,7 @@ bool coversScreen(const UIView& view, CGRect screen, CGPoint offset)
 struct Start {
     size_t window = 0;
     std::optional<size_t> subview; // draw that window from this subview on
+    bool covered = false;          // what it starts with covers every pixel with an opaque colour
 };
 
 // The topmost window (or window's subview) that covers the screen; drawing starts there.
@@ -48,9 +50,9 @@ Start firstShown(const std::vector<rt::Ref<UIWindow>>& windows, CGRect screen)
         if (w.bounds().origin == CGPoint{} && !w.clipsToBounds())
             for (size_t k = subs.size(); k-- > 0;)
                 if (coversScreen(*subs[k], screen, wf.origin))
-                    return {i, k};
+                    return {i, k, true};
         if (coversScreen(w, screen, {}))
-            return {i, std::nullopt};
+            return {i, std::nullopt, true};
     }
     return {};
 }
@@ -76,17 +78,20 @@ int Renderer::pixelHeight() const
 
 Surface Renderer::renderScreen() const
 {
+    Surface out;
+    renderScreen(out);
+    return out;
+}
+
+void Renderer::renderScreen(Surface& target) const
+{
     const auto& model = platform::Device::current().screen;
     const int width = pixelWidth(), height = pixelHeight();
-    Surface out = Surface::create(width, height);
-    if (!out)
+    if (!target || target.width() != width || target.height() != height)
+        target = Surface::create(width, height);
+    if (!target)
         throw std::runtime_error("cannot draw a screen of " + std::to_string(model.width) + " x " + std::to_string(model.height) +
                                  " points at scale " + std::to_string(scale()));
-    cairo_t* cr = cairo_create(out.get());
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_scale(cr, width / model.width, height / model.height);
-
     const CGRect screen = CGRectMake(0, 0, model.width, model.height);
     std::vector<rt::Ref<UIWindow>> windows;
     for (auto& w : UIWindow::windowsByLevel())
@@ -94,17 +99,54 @@ Surface Renderer::renderScreen() const
             windows.push_back(w);
     const Start start = firstShown(windows, screen);
 
-    Backdrop backdrop(out.get());
-    ViewPainter painter(cr, backdrop, {0, 0, static_cast<double>(width), static_cast<double>(height)});
+    cairo_t* cr = cairo_create(target.get());
+    // What covers the screen sets every pixel itself; otherwise the screen starts black.
+    if (!start.covered || m_options.groupEveryFade) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+    cairo_scale(cr, width / model.width, height / model.height);
+
+    Backdrop backdrop(target.get());
+    ViewPainter painter(cr, backdrop, {0, 0, static_cast<double>(width), static_cast<double>(height)}, m_options.groupEveryFade,
+                        m_options.groupEveryFade ? nullptr : &m_kept->blurs);
+    // The path to the first view drawn; with a kept bottom, to what follows its wallpaper.
+    std::vector<size_t> from;
+    if (start.subview)
+        from.push_back(*start.subview);
+    if (start.covered && !m_options.groupEveryFade && start.window < windows.size()) {
+        const UIWindow& window = *windows[start.window];
+        const UIView& cover = start.subview ? *window.subviews()[*start.subview] : static_cast<const UIView&>(window);
+        if (auto bottom = BottomCache::of(window, cover, width, height, {model.width, model.height})) {
+            std::vector<size_t> wallpaper = from;
+            wallpaper.push_back(0);
+            if (!m_kept->bottom.restore(*bottom, target.get())) {
+                // The cover's colour over every pixel, as its own drawing gives it, then the
+                // wallpaper alone, kept as the next frame's bottom.
+                cairo_save(cr);
+                if (drawing::setColour(cr, cover.backgroundColor()))
+                    cairo_paint(cr);
+                cairo_restore(cr);
+                painter.paintOnly(window, wallpaper);
+                cairo_surface_flush(target.get());
+                m_kept->bottom.keep(std::move(*bottom), target.get());
+                cairo_surface_mark_dirty(target.get());
+            }
+            from = wallpaper;
+            from.back() = 1;
+        }
+    }
     for (size_t i = start.window; i < windows.size(); ++i)
-        painter.paint(*windows[i], i == start.window ? start.subview : std::nullopt);
+        painter.paint(*windows[i], i == start.window ? std::span<const size_t>(from) : std::span<const size_t>{});
+    m_kept->blurs.endFrame();
 
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     if (status != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("drawing the screen failed: ") + cairo_status_to_string(status));
-    cairo_surface_flush(out.get());
-    return out;
+    cairo_surface_flush(target.get());
 }
 
 void Renderer::writePng(const std::filesystem::path& path) const

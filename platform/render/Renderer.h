@@ -4,9 +4,17 @@
 // black at the device's screen size and scale (an iPhone X gives 1125 × 2436 pixels), or at a
 // scale given instead. Drawing changes nothing in the views, so the same state gives the same
 // bytes however often it is drawn. Windows wholly beneath one that covers the screen with an
-// opaque colour are not drawn at all (they cannot show).
+// opaque colour are not drawn at all (they cannot show). Fading subtrees are drawn the
+// cheapest way that gives their picture (see ViewPainter); `groupEveryFade` draws them the
+// way this renderer always did, within a level per channel of the same picture. A renderer
+// keeps what it may draw again exactly from its last frame: the blurred backdrops (see
+// BlurCache) and the screen's opaque bottom, a covering colour and the wallpaper over it (see
+// BottomCache). Its copies share them, so a renderer and its copies draw from one thread.
 #include <filesystem>
+#include <memory>
 
+#include "BlurCache.h"
+#include "BottomCache.h"
 #include "Surface.h"
 
 namespace render {
@@ -14,7 +22,8 @@ namespace render {
 class Renderer {
 public:
     struct Options {
-        double scale = 0; // pixels per point; 0: the screen's own
+        double scale = 0;            // pixels per point; 0: the screen's own
+        bool groupEveryFade = false; // every fading subtree as a group of its own
     };
     Renderer() = default;
     explicit Renderer(Options options) : m_options(options) {}
@@ -25,6 +34,9 @@ public:
 
     // Throws std::runtime_error when the screen has no drawable size.
     Surface renderScreen() const;
+    // The same picture drawn into `target`, which is made anew only when it is empty or of
+    // another size: a sequence of frames drawn into one surface allocates nothing per frame.
+    void renderScreen(Surface& target) const;
     // renderScreen() as a PNG file, written whole or not at all; a path that cannot be
     // written throws std::runtime_error naming it.
     void writePng(const std::filesystem::path& path) const;
@@ -32,6 +44,11 @@ public:
 private:
     double scale() const;
     Options m_options;
+    struct Kept {
+        BlurCache blurs;
+        BottomCache bottom;
+    };
+    std::shared_ptr<Kept> m_kept = std::make_shared<Kept>();
 };
 
 } // namespace render

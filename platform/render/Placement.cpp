@@ -1,0 +1,37 @@
+#include "Placement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Drawing.h"
+
+namespace render {
+
+std::optional<Placement> Placement::of(const UIView& view)
+{
+    const CGPoint c = view.presentedCenter();
+    CGSize s = view.presentedSize();
+    const CGAffineTransform t = view.presentedTransform();
+    const CGPoint o = view.bounds().origin;
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(s.width) || !std::isfinite(s.height) || !drawing::isFinite(t) ||
+        !std::isfinite(o.x) || !std::isfinite(o.y))
+        return std::nullopt;
+    s = {std::max(0.0, s.width), std::max(0.0, s.height)};
+    // p_super = T (p - origin - size / 2) + centre: the transform applies about the centre.
+    const double px = -o.x - s.width / 2, py = -o.y - s.height / 2;
+    return Placement{{t.a, t.b, t.c, t.d, t.a * px + t.c * py + t.tx + c.x, t.b * px + t.d * py + t.ty + c.y}, {o, s}};
+}
+
+double presentedAlphaOf(const UIView& view)
+{
+    const double a = view.presentedAlpha();
+    return std::isfinite(a) ? std::clamp(a, 0.0, 1.0) : 0.0;
+}
+
+double cornerRadiusOf(const UIView& view)
+{
+    const double r = view.layer()->cornerRadius();
+    return std::isfinite(r) && r > 0 ? r : 0.0;
+}
+
+} // namespace render
