@@ -76,6 +76,8 @@ if [[ -x $bin/duskwell ]]; then
   figure "a whole 8-hour night, wall time" "$(sed -n 's/.*median \([0-9.]*\) ms wall.*/\1/p' <<<"$night")" ms "<=" 1000
   pane=$(bench/settings_show.sh "$bin/duskwell")
   figure "settings show over a bare duskwell --version" "$(sed -n 's/.*: \([-0-9.]*\) ms over the bare command.*/\1/p' <<<"$pane")" ms "<=" 50
+  boot=$(bench/boot.sh "$bin/duskwell")
+  figure "a boot-only run / a bare duskwell --version" "$(sed -n 's/.*over the bare command: \([0-9.]*\)x.*/\1/p' <<<"$boot")" x "<=" 3
 fi
 
 echo "$((figures - misses)) of $figures figures met their targets"
