@@ -19,6 +19,20 @@ median() { # BENCH NAME [FIELD] -> median real time (FIELD 3) or CPU time (4) in
       if (u == "us") t *= 1000; else if (u == "ms") t *= 1000000; else if (u == "s") t *= 1000000000;
       print t; exit }'
 }
+# medians BENCH REGEX -> "NAME NS" for each benchmark the regex picks, all from one run of BENCH
+# with many short repetitions interleaved at random, so that a ratio between two of them
+# compares the same stretches of the machine's time; in CPU time, so that a time slice lost to
+# another program on a busy machine weighs on neither side.
+medians() {
+  "$bin/$1" --benchmark_filter="$2" --benchmark_repetitions=25 --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | awk -F, '{ name = $1; gsub(/"/, "", name); sub(/\/repeats:[0-9]+/, "", name) }
+    name ~ /_median$/ {
+      sub(/_median$/, "", name); t = $4; u = $5; gsub(/"/, "", u);
+      if (u == "us") t *= 1000; else if (u == "ms") t *= 1000000; else if (u == "s") t *= 1000000000;
+      print name, t }'
+}
+# pick NAME: the figure of NAME from the lines of medians.
+pick() { awk -v n="$1" '$1 == n { print $2; exit }'; }
 # Figures from medians; nothing in, nothing out, so that a missing figure is a miss, not a zero.
 ratio() { [[ -n $1 && -n $2 ]] && awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }' || true; }
 in_us() { [[ -n $1 ]] && awk -v t="$1" 'BEGIN { printf "%.2f", t / 1000 }' || true; }
@@ -44,9 +58,10 @@ note() { printf '%-52s %12s   %-12s %s\n' "$1" "$2 $3" "(none)" "-"; }
 
 printf '%-52s %12s   %-12s %s\n' "figure" "measured" "target" "verdict"
 if [[ -x $bin/message_send_bench ]]; then
-  v=$(median message_send_bench BM_VirtualCall)
-  figure "cached message send / virtual call" "$(ratio "$(median message_send_bench BM_MessageSendCached)" "$v")" x "<=" 2
-  figure "send to nil / virtual call" "$(ratio "$(median message_send_bench BM_MessageSendNil)" "$v")" x "<=" 1.5
+  sends=$(medians message_send_bench '^BM_(VirtualCall|MessageSendCached|MessageSendNil)$')
+  v=$(pick BM_VirtualCall <<<"$sends")
+  figure "cached message send / virtual call, one run" "$(ratio "$(pick BM_MessageSendCached <<<"$sends")" "$v")" x "<=" 1.5
+  figure "send to nil / virtual call, one run" "$(ratio "$(pick BM_MessageSendNil <<<"$sends")" "$v")" x "<=" 1.5
 fi
 if [[ -x $bin/preferences_bench ]]; then
   figure "13-key preference file read, binary" "$(in_us "$(median preferences_bench BM_ReadPreferenceFileBinary)")" us "<=" 10
@@ -94,6 +109,8 @@ if [[ -x $bin/duskwell ]]; then
   figure "the 8-hour night's report page" "$(sed -n 's/.*page \([0-9.]*\) MB.*/\1/p' <<<"$reportCost")" MB "<=" 2
   pane=$(bench/settings_show.sh "$bin/duskwell")
   figure "settings show over a bare duskwell --version" "$(sed -n 's/.*: \([-0-9.]*\) ms over the bare command.*/\1/p' <<<"$pane")" ms "<=" 50
+  boot=$(bench/boot.sh "$bin/duskwell")
+  figure "a boot-only run / a bare duskwell --version" "$(sed -n 's/.*over the bare command: \([0-9.]*\)x.*/\1/p' <<<"$boot")" x "<=" 3
 fi
 
 echo "$((figures - misses)) of $figures figures met their targets"

@@ -1,7 +1,7 @@
 #pragma once
 // Message send: finds the implementation through the receiver's class cache (filled from the
 // superclass chain on a miss), checks the method's type encoding against the caller's C++
-// types, and calls it. A message to nil runs nothing and answers the zero of its result type
+// types (interned, so by address), and calls it. A message to nil runs nothing and answers the zero of its result type
 // (false, 0, null, an all-zero frame).
 #include <type_traits>
 
@@ -23,17 +23,18 @@ inline R zeroResult()
         return R{};
 }
 
+// The hot path is the cache probe, one load of the caller's interned encoding and one compare;
+// everything else (a cache miss, the first send of a signature in this library, an unknown
+// selector, a wrong signature) is resolveSend's, out of line.
 template <class R, class... P>
 inline R sendFrom(Class start, id self, SEL sel, P&&... args)
 {
     static_assert(std::is_same_v<typename ResultOf<R>::type, R>, "object results are sent as Id; use sendAs<T>");
     using Fn = R (*)(id, SEL, canonical_t<P>...);
-    const CacheEntry* e = lookup(start, sel);
-    if (!e) [[unlikely]]
-        unrecognizedSelector(self, sel);
-    const char* want = typesOf<R, canonical_t<P>...>();
-    if (e->types != want) [[unlikely]]
-        typeMismatch(self, sel, e->types, want);
+    using Types = SignatureTypes<R, canonical_t<P>...>;
+    const CacheEntry* e = start->cache.find(sel);
+    if (!e || e->types != Types::interned) [[unlikely]]
+        e = resolveSend(start, self, sel, &Types::get);
     return reinterpret_cast<Fn>(e->imp)(self, sel, toCanonical(std::forward<P>(args))...);
 }
 

@@ -16,29 +16,29 @@
 
 namespace rt {
 
-MethodCache::MethodCache() : m_entries(8), m_mask(7) {}
+MethodCache::MethodCache() : m_entries(8), m_offsetMask(7 * sizeof(CacheEntry)) {}
 
 void MethodCache::insert(SEL sel, IMP imp, const char* types)
 {
     if ((m_count + 1) * 4 > m_entries.size() * 3) {
         std::vector<CacheEntry> old(m_entries.size() * 2);
         old.swap(m_entries);
-        m_mask = static_cast<uint32_t>(m_entries.size() - 1);
+        m_offsetMask = (m_entries.size() - 1) * sizeof(CacheEntry);
         m_count = 0;
         for (auto& e : old)
             if (e.sel)
                 insert(e.sel, e.imp, e.types);
     }
-    uint32_t i = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sel) >> 3) & m_mask;
-    while (m_entries[i].sel && m_entries[i].sel != sel)
-        i = (i + 1) & m_mask;
-    if (!m_entries[i].sel)
+    CacheEntry& e = m_entries[probe(sel) / sizeof(CacheEntry)];
+    if (!e.sel)
         ++m_count;
-    m_entries[i] = {sel, imp, types};
+    e = {sel, imp, types};
 }
 
 void MethodCache::flush()
 {
+    if (m_count == 0)
+        return; // nothing to forget: methods change often at start-up, before any send
     std::fill(m_entries.begin(), m_entries.end(), CacheEntry{});
     m_count = 0;
 }
@@ -161,6 +161,17 @@ const CacheEntry* lookupSlow(Class cls, SEL sel)
         }
     }
     return nullptr;
+}
+
+const CacheEntry* resolveSend(Class cls, id self, SEL sel, const char* (*callTypes)())
+{
+    const CacheEntry* e = lookup(cls, sel);
+    if (!e)
+        unrecognizedSelector(self, sel);
+    const char* want = callTypes();
+    if (e->types != want)
+        typeMismatch(self, sel, e->types, want);
+    return e;
 }
 
 void unrecognizedSelector(id self, SEL sel)

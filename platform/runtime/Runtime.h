@@ -51,6 +51,11 @@ public:
 [[noreturn]] void unrecognizedSelector(id self, SEL sel);
 [[noreturn]] void typeMismatch(id self, SEL sel, const char* methodTypes, const char* callTypes);
 const CacheEntry* lookupSlow(Class cls, SEL sel);
+// What a send does when its cache probe does not answer at once: looks the method up (filling
+// the cache), fetches the caller's encoding (`callTypes`, which interns it on its first call),
+// and answers the entry to call, or throws logic_error for an unknown selector or a method of
+// other types.
+[[gnu::cold]] const CacheEntry* resolveSend(Class cls, id self, SEL sel, const char* (*callTypes)());
 
 inline const CacheEntry* lookup(Class cls, SEL sel)
 {

@@ -51,11 +51,26 @@ template <> struct Encoding<const char*> { static std::string get() { return "*"
 // Interned encodings compare by address.
 const char* internTypes(const std::string& types);
 
+// The interned encoding of one signature, kept where a send reads it with one load: a plain
+// pointer, constant-initialised (no guard to test), hidden in each library (reached without
+// the global offset table; each library fills its own copy, all with the same interned
+// pointer). Until it is filled it holds an address no interned encoding has, so a send that
+// compares a method's encoding with it takes the out-of-line path once, which fills it.
+template <class R, class... A>
+struct __attribute__((visibility("hidden"))) SignatureTypes {
+    static inline constinit const char* interned = "";
+    [[gnu::cold, gnu::noinline]] static const char* intern()
+    {
+        interned = internTypes(Encoding<R>::get() + "@:" + (std::string() + ... + Encoding<A>::get()));
+        return interned;
+    }
+    static const char* get() { return *interned ? interned : intern(); }
+};
+
 template <class R, class... A>
 const char* typesOf()
 {
-    static const char* const s_types = internTypes(Encoding<R>::get() + "@:" + (std::string() + ... + Encoding<A>::get()));
-    return s_types;
+    return SignatureTypes<R, A...>::get();
 }
 
 // Maps what a caller passes to the type the method receives.

@@ -62,12 +62,16 @@ rt::Ref<UIImage> wallpaper(const Look& look, CGSize points, double scale)
     if (!(pw >= 1 && ph >= 1) || pw * ph > static_cast<double>(CGContext::kMaxPixels))
         return nullptr;
     const int w = static_cast<int>(pw), h = static_cast<int>(ph);
-    // Kept for the life of the program: plain pixels, no object of any process.
-    static auto* cache = new std::map<std::tuple<const Look*, int, int>, cairo_surface_t*>;
-    cairo_surface_t*& pixels = (*cache)[{&look, w, h}];
-    if (!pixels)
-        pixels = paint(look, w, h);
-    return rt::make<UIImage>(cairo_surface_reference(pixels), scale);
+    // Painting a whole screen costs more than the rest of a boot: it waits for the first frame
+    // that shows the wallpaper, and a run that draws none never paints it.
+    return UIImage::imageDrawnOnFirstUse(w, h, scale, [&look, w, h] {
+        // Kept for the life of the program: plain pixels, no object of any process.
+        static auto* cache = new std::map<std::tuple<const Look*, int, int>, cairo_surface_t*>;
+        cairo_surface_t*& pixels = (*cache)[{&look, w, h}];
+        if (!pixels)
+            pixels = paint(look, w, h);
+        return cairo_surface_reference(pixels);
+    });
 }
 
 } // namespace

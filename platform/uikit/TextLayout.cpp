@@ -109,12 +109,29 @@ void trimBreaks(std::string& s)
 
 void TextLayout::Unref::operator()(PangoLayout* l) const { g_object_unref(l); }
 
-TextLayout::TextLayout(const std::string& text, const Style& style, double width) : m_layout(pango_layout_new(context()))
+TextLayout::TextLayout(const std::string& text, const Style& style, double width)
 {
-    PangoLayout* layout = m_layout.get();
     gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
     m_shown = valid;
     g_free(valid);
+
+    long lines = std::max(0L, style.numberOfLines);
+    NSLineBreakMode mode = style.lineBreakMode;
+    bool hasWidth = std::isfinite(width) && width > 0 && width < kMaxWidth;
+    // A clipped single line keeps its full width: the view's bounds cut it, not the layout.
+    m_withoutWidth = !hasWidth || (lines == 1 && mode == NSLineBreakByClipping);
+    if (m_shown.empty()) {
+        // Nothing to lay out, so no Pango: the first layout of a process loads the font
+        // configuration, which an empty label (most of them, at start-up) never needs. Empty
+        // text reads left to right.
+        m_align = style.alignment == NSTextAlignmentCenter  ? PANGO_ALIGN_CENTER
+                  : style.alignment == NSTextAlignmentRight ? PANGO_ALIGN_RIGHT
+                                                            : PANGO_ALIGN_LEFT;
+        m_alignedRight = m_align == PANGO_ALIGN_RIGHT;
+        return;
+    }
+    m_layout.reset(pango_layout_new(context()));
+    PangoLayout* layout = m_layout.get();
 
     rt::Ref<UIFont> fallback;
     const UIFont* font = style.font;
@@ -128,11 +145,6 @@ TextLayout::TextLayout(const std::string& text, const Style& style, double width
     pango_layout_set_font_description(layout, font->pangoDescription());
     pango_layout_set_text(layout, m_shown.c_str(), static_cast<int>(m_shown.size()));
 
-    long lines = std::max(0L, style.numberOfLines);
-    NSLineBreakMode mode = style.lineBreakMode;
-    bool hasWidth = std::isfinite(width) && width > 0 && width < kMaxWidth;
-    // A clipped single line keeps its full width: the view's bounds cut it, not the layout.
-    m_withoutWidth = !hasWidth || (lines == 1 && mode == NSLineBreakByClipping);
     if (!m_withoutWidth) {
         pango_layout_set_width(layout, toPango(width));
         bool byCharacter = mode == NSLineBreakByCharWrapping || hasLongWord(layout);
@@ -223,7 +235,7 @@ CGSize TextLayout::fittedSize() const
 
 int TextLayout::lineCount() const { return m_shown.empty() ? 0 : pango_layout_get_line_count(m_layout.get()); }
 
-bool TextLayout::isTruncated() const { return m_cut || pango_layout_is_ellipsized(m_layout.get()); }
+bool TextLayout::isTruncated() const { return m_cut || (m_layout && pango_layout_is_ellipsized(m_layout.get())); }
 
 CGPoint TextLayout::originIn(CGRect bounds) const
 {

@@ -69,6 +69,7 @@ public:
     CGPoint originIn(CGRect bounds) const;
     // Draws the lines with the current source of `cr`, their top-left corner at `origin`.
     void draw(cairo_t* cr, CGPoint origin) const;
+    // The Pango layout; null for empty text, which needs none.
     PangoLayout* pangoLayout() const { return m_layout.get(); }
 
     // Text cut to what the line limit keeps; exposed for tests of the cutting rule.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
 
 #include <foundation/Device.h>
@@ -25,12 +26,51 @@ double scaleOfFileName(const std::filesystem::path& path)
 
 } // namespace
 
+struct UIImage::Deferred {
+    int width, height;
+    std::function<cairo_surface_t*()> draw; // emptied once it has drawn
+    cairo_surface_t* pixels = nullptr;      // one reference, once drawn
+
+    Deferred(int w, int h, std::function<cairo_surface_t*()> fn) : width(w), height(h), draw(std::move(fn)) {}
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
+    ~Deferred() { cairo_surface_destroy(pixels); }
+};
+
 UIImage::UIImage(cairo_surface_t* surface, double scale, UIImageRenderingMode mode)
     : m_surface(surface), m_scale(scale > 0 ? scale : 1), m_mode(mode)
 {
 }
 
+UIImage::UIImage(std::shared_ptr<Deferred> deferred, double scale, UIImageRenderingMode mode)
+    : m_deferred(std::move(deferred)), m_scale(scale > 0 ? scale : 1), m_mode(mode)
+{
+}
+
 UIImage::~UIImage() { cairo_surface_destroy(m_surface); }
+
+rt::Ref<UIImage> UIImage::imageDrawnOnFirstUse(int pixelWidth, int pixelHeight, double scale, std::function<cairo_surface_t*()> draw)
+{
+    if (pixelWidth < 1 || pixelHeight < 1 || !draw)
+        throw std::logic_error("UIImage::imageDrawnOnFirstUse: an image needs a size of at least one pixel and a way to draw it");
+    return rt::make<UIImage>(std::make_shared<Deferred>(pixelWidth, pixelHeight, std::move(draw)), scale, UIImageRenderingModeAutomatic);
+}
+
+cairo_surface_t* UIImage::drawDeferred() const
+{
+    Deferred& d = *m_deferred;
+    if (!d.pixels) {
+        cairo_surface_t* made = d.draw();
+        if (!made || cairo_image_surface_get_width(made) != d.width || cairo_image_surface_get_height(made) != d.height) {
+            cairo_surface_destroy(made);
+            throw std::logic_error("UIImage: pixels drawn on first use are not of the size the image was made with");
+        }
+        d.pixels = made;
+        d.draw = nullptr; // what it holds goes with it
+    }
+    m_surface = cairo_surface_reference(d.pixels);
+    return m_surface;
+}
 
 rt::Ref<UIImage> UIImage::imageWithContentsOfFile(std::string_view devicePath)
 {
@@ -59,11 +99,15 @@ rt::Ref<UIImage> UIImage::imageWithRenderingMode(UIImageRenderingMode mode) cons
 {
     if (mode != UIImageRenderingModeAlwaysOriginal && mode != UIImageRenderingModeAlwaysTemplate)
         mode = UIImageRenderingModeAutomatic;
+    if (!m_surface && m_deferred)
+        return rt::make<UIImage>(m_deferred, m_scale, mode);
     return rt::make<UIImage>(m_surface ? cairo_surface_reference(m_surface) : nullptr, m_scale, mode);
 }
 
 CGSize UIImage::size() const
 {
+    if (!m_surface && m_deferred)
+        return {m_deferred->width / m_scale, m_deferred->height / m_scale};
     if (!m_surface)
         return {};
     return {cairo_image_surface_get_width(m_surface) / m_scale, cairo_image_surface_get_height(m_surface) / m_scale};
@@ -71,7 +115,7 @@ CGSize UIImage::size() const
 
 void UIImage::drawInRect(CGRect rect, CGBlendMode mode, double alpha) const
 {
-    if (CGContextRef ctx = UIGraphicsGetCurrentContext(); ctx && m_surface)
+    if (CGContextRef ctx = UIGraphicsGetCurrentContext(); ctx && surface())
         ctx->drawImage(m_surface, rect, mode, alpha);
 }
 

@@ -4,9 +4,15 @@
 // machines), shared by every image derived from the same load; `size` is the surface's pixel
 // size divided by `scale`, in points. An image made with `init` has no pixels and size zero.
 //
+// An image may also be drawn on first use: its size is known at once, its pixels are drawn the
+// first time anything reads them (drawing it, surface()), so an image that is never shown costs
+// nothing to make.
+//
 // Loading never fails loudly: a missing, unreadable, malformed or oversized file gives nil,
 // and a path is only ever looked up inside the current device's folder. A file name ending in
 // "@2x" or "@3x" before its extension gives scale 2 or 3; any other name, scale 1.
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include <cairo.h>
@@ -37,21 +43,31 @@ public:
     // A PNG file at a device path ("/Library/..."), or nil.
     static rt::Ref<UIImage> imageWithContentsOfFile(std::string_view devicePath);
     static rt::Ref<UIImage> imageWithContentsOfFile(const NSString* devicePath);
+    // An image of `pixelWidth` x `pixelHeight` pixels (each at least 1) at `scale`, whose pixels
+    // `draw` makes the first time they are read: it answers one reference to an ARGB32 surface
+    // of exactly that size, and is called at most once however many images share it.
+    static rt::Ref<UIImage> imageDrawnOnFirstUse(int pixelWidth, int pixelHeight, double scale, std::function<cairo_surface_t*()> draw);
     // A new image on the same pixels; modes other than the three known read as automatic.
     rt::Ref<UIImage> imageWithRenderingMode(UIImageRenderingMode mode) const;
 
     CGSize size() const;
     double scale() const { return m_scale; }
     UIImageRenderingMode renderingMode() const { return m_mode; }
-    // The pixels, for drawing; owned by the image (null for an empty image).
-    cairo_surface_t* surface() const { return m_surface; }
+    // The pixels, for drawing; owned by the image (null for an empty image). Drawn now when the
+    // image is drawn on first use and this is that use.
+    cairo_surface_t* surface() const { return m_surface || !m_deferred ? m_surface : drawDeferred(); }
 
     // Draws the whole image stretched over `rect` into the current context (nothing when
     // there is none), upright, resampled by the context's interpolation quality.
     void drawInRect(CGRect rect, CGBlendMode mode = kCGBlendModeNormal, double alpha = 1.0) const;
 
 private:
-    cairo_surface_t* m_surface = nullptr;
+    struct Deferred; // pixels not drawn yet, shared by the images made on them
+    UIImage(std::shared_ptr<Deferred> deferred, double scale, UIImageRenderingMode mode);
+    cairo_surface_t* drawDeferred() const;
+
+    mutable cairo_surface_t* m_surface = nullptr;
+    std::shared_ptr<Deferred> m_deferred;
     double m_scale = 1;
     UIImageRenderingMode m_mode = UIImageRenderingModeAutomatic;
 };

@@ -25,15 +25,15 @@ chmod +x "$work/bin/message_send_bench"
 bench() { "$source_dir/scripts/bench.sh" "$@" >"$work/out" 2>&1; echo $?; }
 
 [[ $(CACHED=3 bench --check "$work") == 0 ]] || fail "all met, yet --check failed: $(cat "$work/out")"
-grep -Eq '^cached message send / virtual call +1\.50 x +<= 2 x +pass$' "$work/out" || fail "no pass row: $(cat "$work/out")"
-grep -Eq '^send to nil / virtual call +0\.50 x +<= 1\.5 x +pass$' "$work/out" || fail "no nil row: $(cat "$work/out")"
+grep -Eq '^cached message send / virtual call, one run +1\.50 x +<= 1\.5 x +pass$' "$work/out" || fail "no pass row: $(cat "$work/out")"
+grep -Eq '^send to nil / virtual call, one run +0\.50 x +<= 1\.5 x +pass$' "$work/out" || fail "no nil row: $(cat "$work/out")"
 grep -q '^2 of 2 figures met their targets$' "$work/out" || fail "no tally: $(cat "$work/out")"
 
 [[ $(CACHED=5 bench --check "$work") == 1 ]] || fail "a miss, yet --check passed: $(cat "$work/out")"
-grep -Eq '^cached message send / virtual call +2\.50 x +<= 2 x +MISS$' "$work/out" || fail "no MISS row: $(cat "$work/out")"
+grep -Eq '^cached message send / virtual call, one run +2\.50 x +<= 1\.5 x +MISS$' "$work/out" || fail "no MISS row: $(cat "$work/out")"
 [[ $(CACHED=5 bench "$work") == 0 ]] || fail "without --check a miss is only reported"
 # A benchmark that reports nothing is a miss, not a zero.
 [[ $(CACHED= bench --check "$work") == 1 ]] || fail "a missing figure passed: $(cat "$work/out")"
-grep -Eq '^cached message send / virtual call +\? x .*MISS$' "$work/out" || fail "no row for the missing figure: $(cat "$work/out")"
+grep -Eq '^cached message send / virtual call, one run +\? x .*MISS$' "$work/out" || fail "no row for the missing figure: $(cat "$work/out")"
 
 exit $((failures > 0))

@@ -30,6 +30,7 @@ TEST_F(Hooking, InheritedMethodGetsAnOverrideOnThatClassAlone)
 
 TEST_F(Hooking, OwnMethodIsReplacedAndSlotReceivesThePrevious)
 {
+    EXPECT_EQ(rt::send<int>(rt::make<Animal>(), DW_SEL("legs")), 4); // cached before the replacement
     MSHookMessageEx(Animal::class_(), sel_registerName("legs"), &imp_hookedLegs, &g_legsSlot);
     EXPECT_EQ(rt::send<int>(rt::make<Animal>(), DW_SEL("legs")), 104);
     // Subclasses that inherit it see the replacement, and the C++ override still runs beneath it.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Fixtures.h"
 
 namespace {
@@ -45,9 +47,31 @@ TEST(MessageSend, NilAnswersZeroForEveryResultType)
 TEST(MessageSend, UnknownSelectorAndWrongTypesAreCaught)
 {
     auto dog = rt::make<Dog>();
+    EXPECT_EQ(rt::send<int>(dog, DW_SEL("legs")), 3); // cached: the wrong types below are caught all the same
     EXPECT_THROW(rt::send<int>(dog, DW_SEL("fly")), std::logic_error);
     EXPECT_THROW(rt::send<double>(dog, DW_SEL("legs")), std::logic_error);
     EXPECT_THROW(rt::send<int>(dog, DW_SEL("speak:"), 2.0), std::logic_error);
+}
+
+// A method that answers the number its selector ends with ("m17" answers 17).
+int imp_numbered(id, SEL cmd) { return std::stoi(sel_getName(cmd) + 1); }
+
+TEST(MessageSend, EverySelectorOfABigClassFindsItsOwnMethodAndANullSelectorNone)
+{
+    // Enough methods that the cache grows several times and selectors share a probe.
+    Class big = objc_allocateClassPair(Animal::class_(), "BigAnimal", 0);
+    ASSERT_NE(big, nullptr);
+    constexpr int kMethods = 300;
+    for (int i = 0; i < kMethods; ++i)
+        class_addMethod(big, sel_registerName("m" + std::to_string(i)), reinterpret_cast<IMP>(&imp_numbered), "i@:");
+    Id animal = Id::adopt(class_createInstance(big));
+    for (int pass = 0; pass < 2; ++pass) { // the first fills the cache, the second reads it
+        for (int i = 0; i < kMethods; ++i)
+            ASSERT_EQ(rt::send<int>(animal, sel_registerName("m" + std::to_string(i))), i) << "pass " << pass;
+        EXPECT_EQ(rt::send<int>(animal, DW_SEL("legs")), 4);
+        const SEL none = nullptr;
+        EXPECT_THROW(rt::send<int>(animal, none), std::logic_error);
+    }
 }
 
 TEST(MessageSend, AddMethodNeverReplacesTheClassesOwnMethod)

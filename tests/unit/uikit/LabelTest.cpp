@@ -119,6 +119,28 @@ TEST_F(Label, EmptyTextMeasuresZero)
         l->sizeToFit();
         EXPECT_EQ(l->frame().size, CGSizeMake(0, 0)) << lines;
     }
+    // Laid out without Pango, and placed where its alignment puts a line of no width: within
+    // bounds when it has no width of its own, at their left edge when it has.
+    struct Case {
+        NSTextAlignment alignment;
+        double width, x;
+    };
+    const Case cases[] = {
+        {NSTextAlignmentLeft, 0, 0},
+        {NSTextAlignmentCenter, 0, 100},
+        {NSTextAlignmentRight, 0, 200},
+        {NSTextAlignmentNatural, 0, 0},
+        {NSTextAlignmentJustified, 0, 0},
+        {NSTextAlignmentRight, 150, 0},
+        {NSTextAlignmentCenter, 150, 0},
+    };
+    for (const auto& c : cases) {
+        const TextLayout empty("", {nullptr, c.alignment, 0, NSLineBreakByTruncatingTail, 30}, c.width);
+        EXPECT_EQ(empty.pangoLayout(), nullptr);
+        EXPECT_EQ(empty.lineCount(), 0);
+        EXPECT_FALSE(empty.isTruncated());
+        EXPECT_EQ(empty.originIn(CGRectMake(0, 0, 200, 40)), CGPointMake(c.x, 20)) << c.alignment << " " << c.width;
+    }
 }
 
 TEST_F(Label, WrappingLabelKeepsItsWidthAndFitsTheHeightToItsLines)

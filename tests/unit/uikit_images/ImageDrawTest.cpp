@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include <uikit/UIGraphics.h>
 
@@ -163,6 +164,51 @@ TEST(ImageDrawing, DegenerateDrawsChangeNothingAndLeaveTheContextUsable)
     bytes = static_cast<const uint8_t*>(CGBitmapContextGetData(UIGraphicsGetCurrentContext()));
     EXPECT_EQ((Pixel{bytes[0], bytes[1], bytes[2], bytes[3]}), (Pixel{0, 0, 255, 255}));
     UIGraphicsEndImageContext();
+}
+
+// An image whose pixels are drawn on first use, counting how often they are.
+rt::Ref<UIImage> deferredRed(int& draws, int width = 4, int height = 2)
+{
+    return UIImage::imageDrawnOnFirstUse(4, 2, 2, [&draws, width, height] {
+        ++draws;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(s);
+        fillRect(cr, 0, 0, width, height, 1, 0, 0);
+        cairo_destroy(cr);
+        return s;
+    });
+}
+
+TEST(ImageDrawnOnFirstUse, KnowsItsSizeAtOnceAndDrawsOnceWhenItsPixelsAreFirstRead)
+{
+    int draws = 0;
+    auto image = deferredRed(draws);
+    EXPECT_EQ(image->size(), CGSizeMake(2, 1));
+    EXPECT_EQ(rt::send<CGSize>(image, DW_SEL("size")), CGSizeMake(2, 1));
+    auto templ = image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate);
+    EXPECT_EQ(templ->size(), CGSizeMake(2, 1));
+    EXPECT_EQ(templ->scale(), 2.0);
+    EXPECT_EQ(draws, 0); // made, measured and derived: nothing drawn yet
+
+    expectNear(averageOf(templ.get()), {0, 0, 255, 255}, 1); // the derived image's first use draws
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(image->surface(), templ->surface()); // one drawing for both
+    EXPECT_EQ(pixelAt(image->surface(), 3, 1), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(image->imageWithRenderingMode(UIImageRenderingModeAutomatic)->surface(), image->surface());
+    EXPECT_EQ(draws, 1);
+}
+
+TEST(ImageDrawnOnFirstUse, RefusesNoSizeAndPixelsOfAnotherSize)
+{
+    auto onePixel = [] { return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1); };
+    EXPECT_THROW(UIImage::imageDrawnOnFirstUse(0, 1, 1, onePixel), std::logic_error);
+    EXPECT_THROW(UIImage::imageDrawnOnFirstUse(1, -1, 1, onePixel), std::logic_error);
+    EXPECT_THROW(UIImage::imageDrawnOnFirstUse(1, 1, 1, nullptr), std::logic_error);
+    int draws = 0;
+    auto wrong = deferredRed(draws, 4, 3);
+    EXPECT_THROW(wrong->surface(), std::logic_error);
+    EXPECT_THROW(wrong->surface(), std::logic_error); // and again: never pixels of the wrong size
+    EXPECT_EQ(draws, 2);
 }
 
 } // namespace
