@@ -83,7 +83,7 @@ ControlInput::Outcome ControlInput::apply(const PaneItem& item, std::string_view
     case PaneItem::Kind::ColourPicker: {
         if (!isColourString(value))
             refuse(item);
-        stored(dynamic_cast<PRXLibColorPicker&>(*item.view).pickColour(lowered(value)).error);
+        stored(dynamic_cast<PRXLibColorPicker&>(*item.view).pickColour(lowered(value)).error().message);
         return Outcome::Changed;
     }
     default:
