@@ -77,8 +77,10 @@ std::optional<std::filesystem::path> Device::resolve(const std::string& devicePa
 
 int Device::openBeneathRoot(const std::string& devicePath, int flags) const
 {
-    const std::string relative = std::filesystem::path(devicePath).relative_path().string();
-    const char* beneath = relative.empty() ? "." : relative.c_str();
+    // The path without its leading slashes, relative to the root (no path object: this runs at
+    // every read of a device file).
+    const std::size_t start = devicePath.find_first_not_of('/');
+    const char* beneath = start == std::string::npos ? "." : devicePath.c_str() + start;
     if (m_rootFd) {
         struct open_how how {};
         how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);

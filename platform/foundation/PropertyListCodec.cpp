@@ -104,8 +104,9 @@ std::optional<PropertyList> fromNode(plist_t node, int depth)
             auto item = fromNode(child, depth + 1);
             if (!item || !key)
                 return std::nullopt;
-            // A key stored twice keeps its last value.
-            entries.insert_or_assign(std::string(key.get()), std::move(*item));
+            // A key stored twice keeps its last value. The writers store keys in order, so the
+            // end is the place to look first.
+            entries.insert_or_assign(entries.end(), std::string(key.get()), std::move(*item));
         }
         return PropertyList(std::move(entries));
     }

@@ -162,9 +162,13 @@ TEST_F(ExtensionLoading, AHugeFilterIsSkippedUnread)
         const struct rlimit lowered {limit, limit};
         if (::setrlimit(RLIMIT_AS, &lowered) != 0)
             std::_Exit(3);
-        ExtensionLoader loader;
-        const size_t opened = loader.loadFor("SpringBoard");
-        std::_Exit(opened == 0 && loader.errors().empty() ? 0 : 1);
+        try {
+            ExtensionLoader loader;
+            const size_t opened = loader.loadFor("SpringBoard");
+            std::_Exit(opened == 0 && loader.errors().empty() ? 0 : 1);
+        } catch (...) {
+            std::_Exit(2); // out of memory: the filter was read
+        }
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
