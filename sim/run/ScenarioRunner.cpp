@@ -241,15 +241,15 @@ void ScenarioRunner::expect(const scenario::Step& step)
     std::string path(step.args.at(0).text().value_or(""));
     std::string op(step.args.at(1).text().value_or("=="));
     auto result = m_inspector.read(path);
-    if (!result.value) {
-        fail(step, "expect " + path + ": " + result.error);
+    if (!result) {
+        fail(step, "expect " + path + ": " + result.error().message);
         return;
     }
     LocalZone zone{[this](const scenario::DateTime& local) { return wallClockFor(local); }, [](double seconds) {
                        auto z = NSTimeZone::timeZoneWithName(platform::Device::current().timeZone);
                        return z ? static_cast<int>(z->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(seconds).get()) / 60) : 0;
                    }};
-    auto outcome = compareExpectation(*result.value, op, step.args.at(2), step.args.at(3).number(), zone);
+    auto outcome = compareExpectation(*result, op, step.args.at(2), step.args.at(3).number(), zone);
     if (!outcome.passed)
         fail(step, "expect " + path + " " + outcome.expected + ": " + outcome.failure());
 }
