@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "DarwinNotifyCenter.h"
-#include "FileDescriptor.h"
 #include "Device.h"
+#include "FileDescriptor.h"
 #include "Process.h"
 
 namespace platform {

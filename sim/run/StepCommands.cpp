@@ -25,8 +25,8 @@ namespace sim {
 
 namespace {
 
-using scenario::Arg;
 using platform::Status;
+using scenario::Arg;
 using Handler = void (*)(StepContext&);
 // A step that can fail on what the scenario asks (a notification it never posted, a value the
 // pane refuses).

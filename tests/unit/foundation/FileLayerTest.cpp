@@ -110,7 +110,9 @@ TEST(TemporaryFolder, MakesAFolderInTmpdirAndRemovesItOnlyInTheProcessThatMadeIt
         // A child that inherits the owner and ends leaves the folder alone.
         const pid_t child = ::fork();
         if (child == 0) {
-            { TemporaryFolder inherited = std::move(*folder); }
+            {
+                TemporaryFolder inherited = std::move(*folder);
+            }
             std::_Exit(std::filesystem::exists(made) ? 0 : 1);
         }
         int status = 0;

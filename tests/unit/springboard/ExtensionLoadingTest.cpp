@@ -159,7 +159,8 @@ TEST_F(ExtensionLoading, AHugeFilterIsSkippedUnread)
         unsigned long pages = 0;
         statm >> pages;
         const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
-        const struct rlimit lowered {limit, limit};
+        struct rlimit lowered {};
+        lowered.rlim_cur = lowered.rlim_max = limit;
         if (::setrlimit(RLIMIT_AS, &lowered) != 0)
             std::_Exit(3);
         try {
@@ -179,12 +180,12 @@ TEST_F(ExtensionLoading, AHugeFilterIsSkippedUnread)
 TEST_F(ExtensionLoading, AFilterWithoutItsLibraryIsReported)
 {
     ASSERT_TRUE(springboard::DeviceLayout(device()).writeFile("/Library/MobileSubstrate/DynamicLibraries/Orphan.plist",
-                                                  *platform::PropertyListCodec::write(filterOf(PropertyList(PropertyList::Array{"SpringBoard"})),
-                                                                                      platform::PropertyListCodec::Format::XML)));
+                                                              *platform::PropertyListCodec::write(filterOf(PropertyList(PropertyList::Array{"SpringBoard"})),
+                                                                                                  platform::PropertyListCodec::Format::XML)));
     ASSERT_TRUE(springboard::DeviceLayout(device()).writeFile("/Library/MobileSubstrate/DynamicLibraries/Broken.dylib", "not a library"));
     ASSERT_TRUE(springboard::DeviceLayout(device()).writeFile("/Library/MobileSubstrate/DynamicLibraries/Broken.plist",
-                                                  *platform::PropertyListCodec::write(filterOf(PropertyList(PropertyList::Array{"SpringBoard"})),
-                                                                                      platform::PropertyListCodec::Format::XML)));
+                                                              *platform::PropertyListCodec::write(filterOf(PropertyList(PropertyList::Array{"SpringBoard"})),
+                                                                                                  platform::PropertyListCodec::Format::XML)));
     Host::boot({});
     EXPECT_TRUE(state().loadedLibraries.empty());
     ASSERT_EQ(state().loadErrors.size(), 2u);
