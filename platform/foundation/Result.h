@@ -105,7 +105,10 @@ const Error& errorOf(const Result<T>& r)
 // DECL = the value of the Result EXPR, or return its error. Expands to several statements, so
 // brace it when it stands alone under an if.
 #define DW_TRY_ASSIGN(decl, expr) DW_TRY_ASSIGN_IMPL(DW_RESULT_CONCAT(dwTryResult_, __LINE__), decl, expr)
+// A name and a declaration cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define DW_TRY_ASSIGN_IMPL(tmp, decl, expr)                 \
     auto tmp = (expr);                                      \
     if (!tmp.ok()) return ::platform::detail::errorOf(tmp); \
     decl = std::move(tmp).value()
+// NOLINTEND(bugprone-macro-parentheses)

@@ -35,7 +35,7 @@ TEST(FileDescriptor, ClosesWhatItOwnsOnceAndHandsItOnWhenMoved)
     {
         FileDescriptor first(raw);
         FileDescriptor second(std::move(first));
-        EXPECT_FALSE(first.valid());
+        EXPECT_FALSE(first.valid()); // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
         EXPECT_EQ(second.get(), raw);
         EXPECT_TRUE(isOpen(raw));
     }
