@@ -3,11 +3,21 @@
 // in the XML encoding. Each iteration is the whole read: resolving the device path, reading
 // the file, validating, parsing and building the dictionary. The file stays in the page cache,
 // as a file read at every clock update does.
+//
+// Beside each, on the same bytes in the same run, the floor: open the file, read it whole,
+// hand it to the parsing library, free what it built. scripts/bench.sh reports the read as a
+// ratio to its floor, which the machine's speed does not move.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <plist/plist.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <foundation/Device.h>
 #include <foundation/PropertyListFile.h>
@@ -42,6 +52,7 @@ public:
         if (!platform::PropertyListFile::write(duskwell::kPreferenceFilePath, thirteenKeys(), format))
             std::abort();
     }
+    std::filesystem::path file() const { return m_root / std::filesystem::path(duskwell::kPreferenceFilePath).relative_path(); }
     ~BenchDevice()
     {
         platform::Device::setCurrent(nullptr);
@@ -66,10 +77,45 @@ void readPreferences(benchmark::State& state, Format format)
     }
 }
 
-// Targets (median): binary at most 10 us, XML at most 30 us.
+// The least any reader of the file must do: its bytes, whole, through the library's parser.
+void readFloor(benchmark::State& state, Format format)
+{
+    BenchDevice device(format);
+    const std::string path = device.file().string();
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            state.SkipWithError("the preference file cannot be opened");
+            return;
+        }
+        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+        std::size_t used = 0;
+        while (used < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+            if (n <= 0)
+                break;
+            used += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        plist_t root = nullptr;
+        if (format == Format::Binary)
+            plist_from_bin(bytes.data(), static_cast<uint32_t>(used), &root);
+        else
+            plist_from_xml(bytes.data(), static_cast<uint32_t>(used), &root);
+        benchmark::DoNotOptimize(root);
+        plist_free(root);
+    }
+}
+
+// Targets (median): binary at most 10 us, XML at most 30 us; each at most 1.3 x its floor.
 void BM_ReadPreferenceFileBinary(benchmark::State& state) { readPreferences(state, Format::Binary); }
 void BM_ReadPreferenceFileXML(benchmark::State& state) { readPreferences(state, Format::XML); }
+void BM_PreferenceFloorBinary(benchmark::State& state) { readFloor(state, Format::Binary); }
+void BM_PreferenceFloorXML(benchmark::State& state) { readFloor(state, Format::XML); }
 BENCHMARK(BM_ReadPreferenceFileBinary)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadPreferenceFileXML)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PreferenceFloorBinary)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PreferenceFloorXML)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 } // namespace

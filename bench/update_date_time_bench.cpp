@@ -8,6 +8,8 @@
 // The icon colour of a quick look: getAverageColor: on a 180 x 180 icon, sent by name.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "BenchIcon.h"
 
 #include <memory>
@@ -42,7 +44,8 @@ void useDevice()
         {"brightness", 0.4},        {"nightstandColour", "#33CC66"}, {"animationColour", "#FFFFFF"},
         {"animateWhenLocked", true}, {"hours", true},
     };
-    platform::PropertyListFile::write(duskwell::kPreferenceFilePath, platform::PropertyList(prefs));
+    if (!platform::PropertyListFile::write(duskwell::kPreferenceFilePath, platform::PropertyList(prefs)))
+        std::abort();
 }
 
 std::string freshText(const char* pattern)

@@ -33,6 +33,19 @@ medians() {
 }
 # pick NAME: the figure of NAME from the lines of medians.
 pick() { awk -v n="$1" '$1 == n { print $2; exit }'; }
+# runs BENCH FILTER -> the CSV of one run of every benchmark the filter matches, interleaved.
+runs() {
+  "$bin/$1" --benchmark_filter="^$2(/repeats:[0-9]+)?\$" --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null || true
+}
+# median_in CSV NAME -> the median real time in ns of NAME in that run (nothing when absent).
+median_in() {
+  awk -F, -v n="$2" '{ name = $1; gsub(/"/, "", name); sub(/\/repeats:[0-9]+/, "", name) }
+    name == n "_median" {
+      t = $3; u = $5; gsub(/"/, "", u);
+      if (u == "us") t *= 1000; else if (u == "ms") t *= 1000000; else if (u == "s") t *= 1000000000;
+      print t; exit }' <<<"$1"
+}
 # Figures from medians; nothing in, nothing out, so that a missing figure is a miss, not a zero.
 ratio() { [[ -n $1 && -n $2 ]] && awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }' || true; }
 in_us() { [[ -n $1 ]] && awk -v t="$1" 'BEGIN { printf "%.2f", t / 1000 }' || true; }
@@ -64,8 +77,14 @@ if [[ -x $bin/message_send_bench ]]; then
   figure "send to nil / virtual call, one run" "$(ratio "$(pick BM_MessageSendNil <<<"$sends")" "$v")" x "<=" 1.5
 fi
 if [[ -x $bin/preferences_bench ]]; then
-  figure "13-key preference file read, binary" "$(in_us "$(median preferences_bench BM_ReadPreferenceFileBinary)")" us "<=" 10
-  figure "13-key preference file read, XML" "$(in_us "$(median preferences_bench BM_ReadPreferenceFileXML)")" us "<=" 30
+  # One run for the reads and their floors (open, read whole, parse, free), their repetitions
+  # interleaved, so that each ratio compares figures taken side by side.
+  prefs=$(runs preferences_bench 'BM_(ReadPreferenceFile|PreferenceFloor)(Binary|XML)')
+  for format in Binary XML; do
+    read_ns=$(median_in "$prefs" "BM_ReadPreferenceFile$format")
+    figure "13-key preference file read, ${format/Binary/binary}" "$(in_us "$read_ns")" us "<=" "$([[ $format == XML ]] && echo 30 || echo 10)"
+    figure "preference read / its floor, ${format/Binary/binary}" "$(ratio "$read_ns" "$(median_in "$prefs" "BM_PreferenceFloor$format")")" x "<=" 1.3
+  done
 fi
 if [[ -x $bin/date_format_bench ]]; then
   for pattern in time_h_mm date_EEEE_dd; do

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "FileDescriptor.h"
 
 namespace platform {
 
@@ -32,11 +35,9 @@ bool writeAll(int fd, std::string_view bytes)
 // still roll back to the old one, which is no reason to report the write as failed.
 void syncDirectory(const std::filesystem::path& dir)
 {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd)
+        ::fsync(fd.get());
 }
 
 // mkostemp's six characters are letters and digits.
@@ -71,32 +72,32 @@ void removeStaleTemporaries(const std::filesystem::path& dir, std::string_view p
     ::closedir(listing);
 }
 
+Error errnoError(int error) { return fail(std::strerror(error), error); }
+
 } // namespace
 
-bool AtomicFile::replace(const std::filesystem::path& target, std::string_view contents)
+Status AtomicFile::replace(const std::filesystem::path& target, std::string_view contents)
 {
     if (target.filename().empty())
-        return false;
+        return errnoError(EINVAL);
     const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     // Followed through links: a link to a device is refused as the device would be.
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
+    if (exists && !S_ISREG(old.st_mode))
+        return errnoError(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
     const std::string prefix = "." + target.filename().string() + ".";
     removeStaleTemporaries(dir, prefix);
     std::string temp = (dir / (prefix + "XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd)
+        return errnoError(errno);
     const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
-    bool ok = writeAll(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    bool ok = writeAll(fd.get(), contents) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
     int error = errno;
-    if (::close(fd) != 0 && ok) {
+    if (auto closed = fd.close(); !closed && ok) {
         ok = false;
-        error = errno;
+        error = closed.error().code;
     }
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
@@ -104,11 +105,10 @@ bool AtomicFile::replace(const std::filesystem::path& target, std::string_view c
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        errno = error;
-        return false;
+        return errnoError(error);
     }
     syncDirectory(dir);
-    return true;
+    return {};
 }
 
 } // namespace platform

@@ -17,11 +17,14 @@ namespace {
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kTrailerSize = 32;
 
-// What the graph walk needs of one object.
+// What the graph walk needs of one object, and what it has found out about it.
 struct Object {
     std::size_t refs = 0;     // offset of its first reference
     std::uint64_t count = 0;  // references it holds (a dictionary: keys then values)
+    std::uint64_t values = 1; // values it decodes to, itself included
+    std::uint32_t height = 0; // containers on its longest path down
     std::uint8_t type = 0;    // high nibble of its marker
+    std::uint8_t state = 0;   // of the walk: unseen, on the path, done
 };
 
 class Checker {
@@ -186,19 +189,21 @@ private:
     {
         enum : std::uint8_t { Unseen, OnPath, Done };
         const std::size_t n = m_objects.size();
-        std::vector<std::uint8_t> state(n, Unseen);
-        std::vector<std::uint32_t> height(n, 0);
-        std::vector<std::uint64_t> values(n, 1);
+        // What is found is kept in the objects; the path is one allocation, as it is never
+        // deeper than the limit plus the object that goes past it. A preference file is read
+        // at every clock update, so a small input costs few allocations.
+        std::vector<Object>& seen = m_objects;
         struct Frame {
             std::size_t object;
             std::uint64_t next;
         };
         std::vector<Frame> stack;
+        stack.reserve(std::min<std::size_t>(n, static_cast<std::size_t>(PropertyListLimits::maxDepth) + 2));
         constexpr std::uint64_t kTooMany = PropertyListLimits::maxValues + 1;
         for (std::size_t root = 0; root < n; ++root) {
-            if (state[root] != Unseen)
+            if (seen[root].state != Unseen)
                 continue;
-            state[root] = OnPath;
+            seen[root].state = OnPath;
             stack.push_back({root, 0});
             while (!stack.empty()) {
                 Frame& f = stack.back();
@@ -206,12 +211,12 @@ private:
                 const bool container = o.type == 0xA || o.type == 0xD;
                 if (container && f.next < o.count) {
                     const std::uint64_t child = ref(o, f.next++);
-                    if (child >= n || state[child] == OnPath)
+                    if (child >= n || seen[child].state == OnPath)
                         return false;
-                    if (state[child] == Unseen) {
+                    if (seen[child].state == Unseen) {
                         if (stack.size() > static_cast<std::size_t>(PropertyListLimits::maxDepth))
                             return false;
-                        state[child] = OnPath;
+                        seen[child].state = OnPath;
                         stack.push_back({static_cast<std::size_t>(child), 0});
                     }
                     continue;
@@ -222,15 +227,15 @@ private:
                     std::uint64_t v = 1;
                     for (std::uint64_t i = 0; i < o.count; ++i) {
                         const auto child = static_cast<std::size_t>(ref(o, i));
-                        h = std::max(h, height[child]);
-                        v = std::min(kTooMany, v + values[child]);
+                        h = std::max(h, seen[child].height);
+                        v = std::min(kTooMany, v + seen[child].values);
                     }
-                    height[f.object] = h + 1;
-                    values[f.object] = v;
+                    seen[f.object].height = h + 1;
+                    seen[f.object].values = v;
                     if (h + 1 > static_cast<std::uint32_t>(PropertyListLimits::maxDepth) || v >= kTooMany)
                         return false;
                 }
-                state[f.object] = Done;
+                seen[f.object].state = Done;
                 stack.pop_back();
             }
         }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -19,6 +20,7 @@
 
 #include "DarwinNotifyCenter.h"
 #include "Device.h"
+#include "FileDescriptor.h"
 #include "Process.h"
 
 namespace platform {
@@ -28,9 +30,9 @@ namespace {
 constexpr std::string_view kMagic = "DWN1";
 
 struct Listener {
-    int socket = -1;
-    int wake = -1;
-    int folder = -1;
+    FileDescriptor socket;
+    FileDescriptor wake;
+    FileDescriptor folder;
     unsigned serial = 0;
     std::string fileName;
     RunLoop* loop = nullptr;
@@ -75,7 +77,7 @@ void receiveAll(Listener& l)
 {
     char buffer[kMagic.size() + DarwinSocketTransport::kMaxNameLength + 1];
     for (;;) {
-        const ssize_t n = ::recv(l.socket, buffer, sizeof buffer, MSG_DONTWAIT | MSG_TRUNC);
+        const ssize_t n = ::recv(l.socket.get(), buffer, sizeof buffer, MSG_DONTWAIT | MSG_TRUNC);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -97,7 +99,7 @@ void receiveAll(Listener& l)
 void readUntilWoken(Listener& l)
 {
     for (;;) {
-        pollfd fds[2] = {{l.socket, POLLIN, 0}, {l.wake, POLLIN, 0}};
+        pollfd fds[2] = {{l.socket.get(), POLLIN, 0}, {l.wake.get(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -113,13 +115,10 @@ void readUntilWoken(Listener& l)
 void stop(Listener* l)
 {
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(l->wake, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = ::write(l->wake.get(), &one, sizeof one);
     if (l->reader.joinable())
         l->reader.join();
-    ::close(l->socket);
-    ::close(l->wake);
-    ::unlinkat(l->folder, l->fileName.c_str(), 0);
-    ::close(l->folder);
+    ::unlinkat(l->folder.get(), l->fileName.c_str(), 0);
     if (g_listener == l)
         g_listener = nullptr;
     delete l;
@@ -146,28 +145,22 @@ void listen()
         return;
     if (g_listener)
         stop(g_listener); // of a process that ended without its teardown
-    const int folder = openFolder(true);
-    if (folder < 0)
+    FileDescriptor folder(openFolder(true));
+    if (!folder)
         return;
-    auto* l = new Listener;
-    l->folder = folder;
+    auto l = std::make_unique<Listener>();
     l->serial = process.serial();
     l->fileName = std::to_string(::getpid()) + "-" + std::to_string(process.serial()) + ".sock";
     l->loop = &process.mainRunLoop();
-    l->socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    l->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (l->socket < 0 || l->wake < 0 || !bindSocket(l->socket, folder, l->fileName)) {
-        if (l->socket >= 0)
-            ::close(l->socket);
-        if (l->wake >= 0)
-            ::close(l->wake);
-        ::close(folder);
-        delete l;
+    l->socket.reset(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    l->wake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!l->socket || !l->wake || !bindSocket(l->socket.get(), folder.get(), l->fileName))
         return;
-    }
-    l->reader = std::thread([l] { readUntilWoken(*l); });
-    g_listener = l;
-    process.addTeardown([l] { stop(l); });
+    l->folder = std::move(folder);
+    Listener* listener = l.release();
+    listener->reader = std::thread([listener] { readUntilWoken(*listener); });
+    g_listener = listener;
+    process.addTeardown([listener] { stop(listener); });
 }
 
 } // namespace
@@ -199,17 +192,22 @@ std::size_t DarwinSocketTransport::send(const std::string& name)
 {
     if (!isWellFormed(name))
         return 0;
-    const int folder = openFolder(false);
-    if (folder < 0)
+    const FileDescriptor folderFd(openFolder(false));
+    if (!folderFd)
         return 0;
-    const int listing = ::dup(folder);
-    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    const int sender = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int folder = folderFd.get();
+    FileDescriptor listing(::dup(folder));
+    // The listing owns its descriptor once it is open.
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(listing ? ::fdopendir(listing.get()) : nullptr, &::closedir);
+    if (dir)
+        (void)listing.release();
+    const FileDescriptor senderFd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const int sender = senderFd.get();
     const std::string own = isListening() ? g_listener->fileName : std::string();
     const std::string payload = std::string(kMagic) + name;
     std::size_t reached = 0;
     while (dir && sender >= 0) {
-        const dirent* entry = ::readdir(dir);
+        const dirent* entry = ::readdir(dir.get());
         if (!entry)
             break;
         const std::string_view file = entry->d_name;
@@ -229,13 +227,6 @@ std::size_t DarwinSocketTransport::send(const std::string& name)
             ::unlinkat(folder, entry->d_name, 0);
         }
     }
-    if (dir)
-        ::closedir(dir);
-    else if (listing >= 0)
-        ::close(listing);
-    if (sender >= 0)
-        ::close(sender);
-    ::close(folder);
     return reached;
 }
 

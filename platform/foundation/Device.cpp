@@ -22,11 +22,19 @@ std::unique_ptr<Device>& slot()
 struct DeviceDefault {
     static std::unique_ptr<Device> make()
     {
-        char tmpl[] = "/tmp/duskwell-device-XXXXXX";
-        const char* dir = mkdtemp(tmpl);
-        auto d = std::make_unique<Device>(dir ? dir : "/tmp", std::make_unique<VirtualClock>());
-        d->m_ownsRoot = dir != nullptr;
+        // The slot is never destroyed (objects that outlive main may still ask for the device),
+        // so the default's folder goes at exit instead.
+        [[maybe_unused]] static const bool removedAtExit = std::atexit(removeAtExit) == 0;
+        auto folder = TemporaryFolder::make("duskwell-device");
+        auto d = std::make_unique<Device>(folder ? folder->path() : TemporaryFolder::base(), std::make_unique<VirtualClock>());
+        if (folder)
+            d->m_ownedRoot = std::move(*folder);
         return d;
+    }
+    static void removeAtExit()
+    {
+        if (slot())
+            slot()->m_ownedRoot = TemporaryFolder();
     }
 };
 
@@ -36,18 +44,10 @@ Device::Device(std::filesystem::path root, std::unique_ptr<Clock> clock) : m_roo
     auto canonical = std::filesystem::weakly_canonical(m_root, ec);
     if (!ec)
         m_root = canonical;
-    m_rootFd = ::open(m_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    m_rootFd.reset(::open(m_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-Device::~Device()
-{
-    if (m_rootFd >= 0)
-        ::close(m_rootFd);
-    if (m_ownsRoot) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-    }
-}
+Device::~Device() = default;
 
 Device& Device::current()
 {
@@ -77,14 +77,16 @@ std::optional<std::filesystem::path> Device::resolve(const std::string& devicePa
 
 int Device::openBeneathRoot(const std::string& devicePath, int flags) const
 {
-    const std::string relative = std::filesystem::path(devicePath).relative_path().string();
-    const char* beneath = relative.empty() ? "." : relative.c_str();
-    if (m_rootFd >= 0) {
+    // The path without its leading slashes, relative to the root (no path object: this runs at
+    // every read of a device file).
+    const std::size_t start = devicePath.find_first_not_of('/');
+    const char* beneath = start == std::string::npos ? "." : devicePath.c_str() + start;
+    if (m_rootFd) {
         struct open_how how {};
         how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
         for (;;) {
-            long fd = ::syscall(SYS_openat2, m_rootFd, beneath, &how, sizeof how);
+            long fd = ::syscall(SYS_openat2, m_rootFd.get(), beneath, &how, sizeof how);
             if (fd >= 0)
                 return static_cast<int>(fd);
             if (errno == EINTR || errno == EAGAIN)

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "Clock.h"
+#include "FileDescriptor.h"
+#include "TemporaryFolder.h"
 
 namespace platform {
 
@@ -23,7 +25,8 @@ public:
     ~Device();
 
     // The device the current processes run on; there is always one (a temporary folder with a
-    // virtual clock until a host sets another).
+    // virtual clock until a host sets another). The default's folder is removed when the
+    // process that made it exits, even though the device itself is never destroyed.
     static Device& current();
     static void setCurrent(std::unique_ptr<Device> device);
 
@@ -50,8 +53,8 @@ public:
 private:
     std::filesystem::path m_root;
     std::unique_ptr<Clock> m_clock;
-    bool m_ownsRoot = false;
-    int m_rootFd = -1;
+    TemporaryFolder m_ownedRoot; // the default device's folder; empty for a folder given
+    FileDescriptor m_rootFd;
     friend struct DeviceDefault;
 };
 

@@ -11,16 +11,13 @@
 // descriptors.
 #include <filesystem>
 
+#include "FileDescriptor.h"
+
 namespace platform {
 
 class FileLock {
 public:
     FileLock() = default;
-    ~FileLock();
-    FileLock(FileLock&& other) noexcept;
-    FileLock& operator=(FileLock&& other) noexcept;
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
 
     // Waits while another holds the lock. Not held when the file cannot be opened or locked;
     // error() then says why.
@@ -36,16 +33,16 @@ public:
     // fail once.
     static bool isHeld(const std::filesystem::path& file);
 
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_fd.valid(); }
     int error() const { return m_error; }
     // Keeps the descriptor open in the program this process executes next; answers it.
     int keepAcrossExec() const;
 
 private:
-    FileLock(int fd, int error) : m_fd(fd), m_error(error) {}
+    FileLock(FileDescriptor fd, int error) : m_fd(std::move(fd)), m_error(error) {}
     static FileLock take(const std::filesystem::path& file, bool wait);
 
-    int m_fd = -1;
+    FileDescriptor m_fd; // closing it releases the lock
     int m_error = 0;
 };
 

@@ -1,9 +1,11 @@
 #include "PropertyListCodec.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <plist/plist.h>
 
@@ -102,8 +104,9 @@ std::optional<PropertyList> fromNode(plist_t node, int depth)
             auto item = fromNode(child, depth + 1);
             if (!item || !key)
                 return std::nullopt;
-            // A key stored twice keeps its last value.
-            entries.insert_or_assign(std::string(key.get()), std::move(*item));
+            // A key stored twice keeps its last value. The writers store keys in order, so the
+            // end is the place to look first.
+            entries.insert_or_assign(entries.end(), std::string(key.get()), std::move(*item));
         }
         return PropertyList(std::move(entries));
     }
@@ -181,12 +184,17 @@ PropertyListCodec::Format PropertyListCodec::formatOf(std::string_view bytes)
     return bytes.starts_with("bplist") ? Format::Binary : Format::XML;
 }
 
-std::optional<PropertyList> PropertyListCodec::read(std::string_view bytes)
+namespace {
+Error malformed() { return fail("not a property list", EILSEQ); }
+Error unstorable() { return fail("the value cannot be stored in a property list", EINVAL); }
+} // namespace
+
+Result<PropertyList> PropertyListCodec::read(std::string_view bytes)
 {
     const Format format = formatOf(bytes);
     const bool safe = format == Format::Binary ? BinaryPropertyListValidator::isSafe(bytes) : XMLPropertyListValidator::isSafe(bytes);
     if (!safe)
-        return std::nullopt;
+        return malformed();
     plist_t raw = nullptr;
     const auto length = static_cast<std::uint32_t>(bytes.size()); // bounded by the validators
     if (format == Format::Binary)
@@ -195,15 +203,18 @@ std::optional<PropertyList> PropertyListCodec::read(std::string_view bytes)
         plist_from_xml(bytes.data(), length, &raw);
     Node root(raw);
     if (!root)
-        return std::nullopt;
-    return fromNode(root.get(), 1);
+        return malformed();
+    auto value = fromNode(root.get(), 1);
+    if (!value)
+        return malformed();
+    return std::move(*value);
 }
 
-std::optional<std::string> PropertyListCodec::write(const PropertyList& value, Format format)
+Result<std::string> PropertyListCodec::write(const PropertyList& value, Format format)
 {
     Node root = NodeBuilder(format).build(value, 1);
     if (!root)
-        return std::nullopt;
+        return unstorable();
     char* raw = nullptr;
     std::uint32_t length = 0;
     if (format == Format::Binary)
@@ -211,10 +222,10 @@ std::optional<std::string> PropertyListCodec::write(const PropertyList& value, F
     else
         plist_to_xml(root.get(), &raw, &length);
     if (!raw)
-        return std::nullopt;
-    std::optional<std::string> out;
+        return unstorable();
+    Result<std::string> out = unstorable();
     if (length <= PropertyListLimits::maxBytes)
-        out.emplace(raw, length);
+        out = std::string(raw, length);
     if (format == Format::Binary)
         plist_to_bin_free(raw);
     else

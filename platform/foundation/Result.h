@@ -31,7 +31,8 @@ struct Error {
 template <typename T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : m_state(std::move(value)) {}     // NOLINT(google-explicit-constructor)
+    Result(const T& value) : m_state(std::in_place_index<0>, value) {}       // NOLINT(google-explicit-constructor)
+    Result(T&& value) : m_state(std::in_place_index<0>, std::move(value)) {} // NOLINT(google-explicit-constructor)
     Result(Error error) : m_state(std::move(error)) {} // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] bool ok() const { return m_state.index() == 0; }
@@ -49,6 +50,15 @@ public:
 
     [[nodiscard]] const Error& error() const { return std::get<1>(m_state); }
     [[nodiscard]] T valueOr(T fallback) const& { return ok() ? value() : std::move(fallback); }
+
+    // Equal when both hold equal values, or both failed with the same message and code.
+    friend bool operator==(const Result& a, const Result& b)
+    {
+        if (a.ok() != b.ok())
+            return false;
+        return a.ok() ? a.value() == b.value() : a.error().message == b.error().message && a.error().code == b.error().code;
+    }
+    friend bool operator==(const Result& a, const T& value) { return a.ok() && a.value() == value; }
 
 private:
     std::variant<T, Error> m_state;
@@ -95,7 +105,10 @@ const Error& errorOf(const Result<T>& r)
 // DECL = the value of the Result EXPR, or return its error. Expands to several statements, so
 // brace it when it stands alone under an if.
 #define DW_TRY_ASSIGN(decl, expr) DW_TRY_ASSIGN_IMPL(DW_RESULT_CONCAT(dwTryResult_, __LINE__), decl, expr)
+// A name and a declaration cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define DW_TRY_ASSIGN_IMPL(tmp, decl, expr)                 \
     auto tmp = (expr);                                      \
     if (!tmp.ok()) return ::platform::detail::errorOf(tmp); \
     decl = std::move(tmp).value()
+// NOLINTEND(bugprone-macro-parentheses)

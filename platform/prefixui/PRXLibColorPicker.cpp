@@ -48,7 +48,7 @@ void PRXLibColorPicker::show(std::string colour)
     m_swatch->setBackgroundColor(LCPParseColorString(m_shown, m_default).get());
 }
 
-platform::PropertyListFile::Outcome PRXLibColorPicker::pickColour(const std::string& colour)
+platform::Status PRXLibColorPicker::pickColour(const std::string& colour)
 {
     show(colour);
     return PreferenceDomain::store(m_identifier, m_key, platform::PropertyList(colour));

@@ -29,7 +29,7 @@ public:
     UIView* swatch() const { return m_swatch.get(); }
 
     // The user's pick: shows the colour and stores its string; says why when it was not stored.
-    platform::PropertyListFile::Outcome pickColour(const std::string& colour);
+    [[nodiscard]] platform::Status pickColour(const std::string& colour);
 
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;

@@ -31,7 +31,7 @@ void PRXPreferencesSwitchView::loadValue()
 void PRXPreferencesSwitchView::switchChanged(UISwitch* sender)
 {
     if (sender)
-        m_storeError = PreferenceDomain::store(m_identifier, m_key, platform::PropertyList(sender->isOn())).error;
+        m_storeError = PreferenceDomain::store(m_identifier, m_key, platform::PropertyList(sender->isOn())).error().message;
 }
 
 CGSize PRXPreferencesSwitchView::sizeThatFits(CGSize size) const { return {size.width, style::kSwitchRowHeight}; }

@@ -26,7 +26,7 @@ void PRXSliderView::loadValue()
 void PRXSliderView::sliderChanged(UISlider* sender)
 {
     if (sender)
-        m_storeError = PreferenceDomain::store(m_identifier, m_key, platform::PropertyList(static_cast<double>(sender->value()))).error;
+        m_storeError = PreferenceDomain::store(m_identifier, m_key, platform::PropertyList(static_cast<double>(sender->value()))).error().message;
 }
 
 CGSize PRXSliderView::sizeThatFits(CGSize size) const { return {size.width, style::kSliderRowHeight}; }

@@ -2,10 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <cerrno>
 
+#include <foundation/FileReader.h>
 #include <foundation/PropertyListCodec.h>
 #include <foundation/PropertyListLimits.h>
 #include <runtime/MessageSend.h>
@@ -17,44 +16,34 @@ namespace {
 using platform::PropertyList;
 
 // The list's items, or what is wrong with the file.
-std::optional<PropertyList::Array> readItems(const std::filesystem::path& file, std::string& why)
+platform::Result<PropertyList::Array> readItems(const std::filesystem::path& file)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        why = "no such file";
-        return std::nullopt;
+    using platform::fail;
+    auto bytes = platform::FileReader::readHost(file, platform::PropertyListLimits::maxBytes);
+    if (!bytes) {
+        switch (bytes.error().code) {
+        case ENOENT:
+        case EISDIR:
+        case EINVAL: return fail("no such file", bytes.error().code);
+        case EFBIG: return fail("too large", EFBIG);
+        default: return bytes.error();
+        }
     }
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > platform::PropertyListLimits::maxBytes) {
-        why = ec ? ec.message() : "too large";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    auto list = in ? platform::PropertyListCodec::read(bytes.str()) : std::nullopt;
-    if (!list) {
-        why = "not a property list";
-        return std::nullopt;
-    }
+    auto list = platform::PropertyListCodec::read(*bytes);
+    if (!list)
+        return list.error();
     const PropertyList* items = list->find("items");
-    if (!list->asDictionary() || !items || !items->asArray()) {
-        why = "no \"items\" array in a dictionary";
-        return std::nullopt;
-    }
+    if (!list->asDictionary() || !items || !items->asArray())
+        return fail("no \"items\" array in a dictionary", EILSEQ);
     size_t index = 0;
     for (const PropertyList& item : *items->asArray()) {
         const PropertyList* cell = item.find("cell");
-        if (!item.asDictionary() || !cell || !cell->asString()) {
-            why = "item " + std::to_string(index) + " is not a dictionary with a \"cell\" string";
-            return std::nullopt;
-        }
+        if (!item.asDictionary() || !cell || !cell->asString())
+            return fail("item " + std::to_string(index) + " is not a dictionary with a \"cell\" string", EILSEQ);
         for (const char* property : {"label", "key", "defaults", "id"}) {
             const PropertyList* v = item.find(property);
-            if (v && !v->asString()) {
-                why = "item " + std::to_string(index) + ": \"" + property + "\" is not a string";
-                return std::nullopt;
-            }
+            if (v && !v->asString())
+                return fail("item " + std::to_string(index) + ": \"" + property + "\" is not a string", EILSEQ);
         }
         ++index;
     }
@@ -78,10 +67,9 @@ rt::Ref<NSArray> PSListController::loadSpecifiersFromPlistName(const std::string
         m_specifierError = "\"" + name + "\" is no specifier list name";
         return NSArray::make();
     }
-    std::string why;
-    auto items = readItems(file, why);
+    auto items = readItems(file);
     if (!items) {
-        m_specifierError = file.string() + ": " + why;
+        m_specifierError = file.string() + ": " + items.error().message;
         return NSArray::make();
     }
     std::vector<Id> specifiers;

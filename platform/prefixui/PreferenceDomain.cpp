@@ -1,7 +1,7 @@
 #include "PreferenceDomain.h"
 
 #include <algorithm>
-
+#include <cerrno>
 
 namespace prefixui {
 
@@ -43,13 +43,13 @@ std::optional<platform::PropertyList> PreferenceDomain::value(std::string_view d
     return std::move(it->second);
 }
 
-platform::PropertyListFile::Outcome PreferenceDomain::store(std::string_view domain, std::string_view key, platform::PropertyList value)
+platform::Status PreferenceDomain::store(std::string_view domain, std::string_view key, platform::PropertyList value)
 {
     const auto path = devicePath(domain);
     if (!path)
-        return {"\"" + std::string(domain) + "\" names no preference file"};
+        return platform::fail("\"" + std::string(domain) + "\" names no preference file", EINVAL);
     if (key.empty())
-        return {"an empty key cannot be stored"};
+        return platform::fail("an empty key cannot be stored", EINVAL);
     // setValue keeps every other key of a readable file and starts afresh from one that is not.
     return platform::PropertyListFile::setValue(*path, key, std::move(value));
 }

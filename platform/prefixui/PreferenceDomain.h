@@ -27,7 +27,7 @@ public:
     static std::optional<platform::PropertyList> value(std::string_view domain, std::string_view key);
     // Fails, saying why, when the domain has no file, the file cannot be read or the file
     // system refused; the old file then stays.
-    static platform::PropertyListFile::Outcome store(std::string_view domain, std::string_view key, platform::PropertyList value);
+    [[nodiscard]] static platform::Status store(std::string_view domain, std::string_view key, platform::PropertyList value);
 };
 
 } // namespace prefixui

@@ -1,35 +1,39 @@
 #include "DeviceLayout.h"
 
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <stdexcept>
+#include <cerrno>
 #include <system_error>
 
+#include <foundation/AtomicFile.h>
+#include <foundation/FileReader.h>
 #include <foundation/PropertyListCodec.h>
+#include <foundation/PropertyListLimits.h>
 
 #include "ExtensionLoader.h"
 #include "SBIconCatalog.h"
 
 namespace springboard {
 
-std::filesystem::path DeviceLayout::resolved(const std::string& devicePath) const
+using platform::fail;
+using platform::Result;
+using platform::Status;
+
+Result<std::filesystem::path> DeviceLayout::resolved(const std::string& devicePath) const
 {
     auto host = m_device.resolve(devicePath);
     if (!host)
-        throw std::runtime_error(devicePath + ": outside the device");
-    return *host;
+        return fail(devicePath + ": outside the device", EXDEV);
+    return std::move(*host);
 }
 
-void DeviceLayout::copyFile(const std::filesystem::path& from, const std::string& devicePath) const
+Status DeviceLayout::copyFile(const std::filesystem::path& from, const std::string& devicePath) const
 {
-    const auto to = resolved(devicePath);
+    DW_TRY_ASSIGN(const auto to, resolved(devicePath));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(from, ec))
-        throw std::runtime_error(from.string() + ": no such file");
+        return fail(from.string() + ": no such file", ENOENT);
     std::filesystem::create_directories(to.parent_path(), ec);
     if (ec)
-        throw std::runtime_error(to.parent_path().string() + ": " + ec.message());
+        return fail(to.parent_path().string() + ": " + ec.message(), ec.value());
     // Through a temporary name, so a library that a process has open is replaced, not
     // overwritten under it, and a reader never sees half a file.
     auto partial = to;
@@ -38,34 +42,31 @@ void DeviceLayout::copyFile(const std::filesystem::path& from, const std::string
     if (!ec)
         std::filesystem::rename(partial, to, ec);
     if (ec) {
+        const int code = ec.value();
         std::filesystem::remove(partial, ec);
-        throw std::runtime_error(devicePath + ": cannot copy " + from.string());
+        return fail(devicePath + ": cannot copy " + from.string(), code);
     }
+    return {};
 }
 
-void DeviceLayout::writeFile(const std::string& devicePath, const std::string& bytes) const
+Status DeviceLayout::writeFile(const std::string& devicePath, const std::string& bytes) const
 {
-    const auto to = resolved(devicePath);
+    DW_TRY_ASSIGN(const auto to, resolved(devicePath));
     std::error_code ec;
     std::filesystem::create_directories(to.parent_path(), ec);
-    auto partial = to;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            throw std::runtime_error(devicePath + ": cannot be written");
+    if (auto written = platform::AtomicFile::replace(to, bytes); !written) {
+        if (written.error().code == EISDIR || written.error().code == EINVAL)
+            return fail(devicePath + ": " + written.error().message, written.error().code);
+        return fail(devicePath + ": cannot be written", written.error().code);
     }
-    std::filesystem::rename(partial, to, ec);
-    if (ec)
-        throw std::runtime_error(devicePath + ": " + ec.message());
+    return {};
 }
 
-void DeviceLayout::installExtension(const std::filesystem::path& library, const std::string& name,
-                                    const std::vector<std::string>& executables) const
+Status DeviceLayout::installExtension(const std::filesystem::path& library, const std::string& name,
+                                      const std::vector<std::string>& executables) const
 {
     if (name.empty() || name.find('/') != std::string::npos)
-        throw std::runtime_error("'" + name + "' is no extension name");
+        return fail("'" + name + "' is no extension name", EINVAL);
     const std::string folder = ExtensionLoader::kDynamicLibraries;
     platform::PropertyList::Array names(executables.begin(), executables.end());
     platform::PropertyList filter(platform::PropertyList::Dictionary{
@@ -73,21 +74,17 @@ void DeviceLayout::installExtension(const std::filesystem::path& library, const 
     });
     auto xml = platform::PropertyListCodec::write(filter, platform::PropertyListCodec::Format::XML);
     if (!xml)
-        throw std::runtime_error(name + ".plist: the filter cannot be encoded");
-    copyFile(library, folder + "/" + name + ".dylib");
-    writeFile(folder + "/" + name + ".plist", *xml);
+        return fail(name + ".plist: the filter cannot be encoded", xml.error().code);
+    DW_TRY(copyFile(library, folder + "/" + name + ".dylib"));
+    return writeFile(folder + "/" + name + ".plist", *xml);
 }
 
 namespace {
 
-std::optional<platform::PropertyList> readPropertyListFile(const std::filesystem::path& file)
+Result<platform::PropertyList> readPropertyListFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return platform::PropertyListCodec::read(bytes.str());
+    DW_TRY_ASSIGN(const auto bytes, platform::FileReader::readHost(file, platform::PropertyListLimits::maxBytes));
+    return platform::PropertyListCodec::read(bytes);
 }
 
 bool isPlainFileName(const std::string& name)
@@ -97,38 +94,39 @@ bool isPlainFileName(const std::string& name)
 
 } // namespace
 
-void DeviceLayout::installPreferenceBundle(const std::filesystem::path& bundleFolder, const std::filesystem::path& entryFile) const
+Status DeviceLayout::installPreferenceBundle(const std::filesystem::path& bundleFolder, const std::filesystem::path& entryFile) const
 {
     std::error_code ec;
     const std::string bundleName = bundleFolder.filename().string();
     if (!std::filesystem::is_directory(bundleFolder, ec) || bundleFolder.extension() != ".bundle")
-        throw std::runtime_error(bundleFolder.string() + ": no bundle folder");
+        return fail(bundleFolder.string() + ": no bundle folder", ENOENT);
     const auto info = readPropertyListFile(bundleFolder / "Info.plist");
     const platform::PropertyList* executable = info ? info->find("CFBundleExecutable") : nullptr;
-    if (!executable || !executable->asString() || !isPlainFileName(*executable->asString()))
-        throw std::runtime_error((bundleFolder / "Info.plist").string() + ": no CFBundleExecutable naming the bundle's library");
-    if (!std::filesystem::is_regular_file(bundleFolder / *executable->asString(), ec))
-        throw std::runtime_error((bundleFolder / *executable->asString()).string() + ": no such file");
+    const std::string library = executable && executable->asString() ? *executable->asString() : std::string();
+    if (!isPlainFileName(library))
+        return fail((bundleFolder / "Info.plist").string() + ": no CFBundleExecutable naming the bundle's library", EINVAL);
+    if (!std::filesystem::is_regular_file(bundleFolder / library, ec))
+        return fail((bundleFolder / library).string() + ": no such file", ENOENT);
     if (entryFile.extension() != ".plist" || !readPropertyListFile(entryFile))
-        throw std::runtime_error(entryFile.string() + ": no Settings entry (a property list file)");
+        return fail(entryFile.string() + ": no Settings entry (a property list file)", EINVAL);
 
     const std::string folder = std::string(kPreferenceBundles) + "/" + bundleName;
     for (const auto& entry : std::filesystem::directory_iterator(bundleFolder, ec)) {
         const std::string file = entry.path().filename().string();
         if (file.starts_with(".") || !entry.is_regular_file(ec))
             continue;
-        copyFile(entry.path(), folder + "/" + file);
+        DW_TRY(copyFile(entry.path(), folder + "/" + file));
     }
     if (ec)
-        throw std::runtime_error(bundleFolder.string() + ": " + ec.message());
-    copyFile(entryFile, std::string(kPreferenceEntries) + "/" + entryFile.filename().string());
+        return fail(bundleFolder.string() + ": " + ec.message(), ec.value());
+    return copyFile(entryFile, std::string(kPreferenceEntries) + "/" + entryFile.filename().string());
 }
 
-void DeviceLayout::installIcon(const std::string& bundleId, const std::filesystem::path& picture) const
+Status DeviceLayout::installIcon(const std::string& bundleId, const std::filesystem::path& picture) const
 {
     if (bundleId.empty() || bundleId.find('/') != std::string::npos || bundleId.find("..") != std::string::npos)
-        throw std::runtime_error("'" + bundleId + "' is no bundle identifier");
-    copyFile(picture, SBIconCatalog::pictureFileFor(bundleId));
+        return fail("'" + bundleId + "' is no bundle identifier", EINVAL);
+    return copyFile(picture, SBIconCatalog::pictureFileFor(bundleId));
 }
 
 } // namespace springboard

@@ -4,25 +4,21 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <foundation/Device.h>
+#include <foundation/FileReader.h>
 #include <foundation/PropertyListCodec.h>
 
 namespace springboard {
 
 namespace {
 
-std::optional<platform::PropertyList> readFilter(const std::filesystem::path& file)
+// A filter is a few hundred bytes; one past the limit is refused from its size unread.
+platform::Result<platform::PropertyList> readFilter(const std::string& devicePath)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return platform::PropertyListCodec::read(bytes.str());
+    DW_TRY_ASSIGN(const auto bytes, platform::FileReader::readDevice(devicePath, ExtensionLoader::kMaxFilterBytes));
+    return platform::PropertyListCodec::read(bytes);
 }
 
 } // namespace
@@ -58,10 +54,7 @@ size_t ExtensionLoader::loadFor(std::string_view imageName)
 
     size_t opened = 0;
     for (const std::string& name : filters) {
-        auto filterFile = platform::Device::current().resolve(folder + "/" + name);
-        if (!filterFile || !std::filesystem::is_regular_file(*filterFile, ec))
-            continue;
-        auto contents = readFilter(*filterFile);
+        auto contents = readFilter(folder + "/" + name);
         if (!contents || !filterNames(*contents, imageName))
             continue;
         const std::string devicePath = folder + "/" + std::filesystem::path(name).stem().string() + ".dylib";

@@ -5,6 +5,7 @@
 // of the same name (".dylib") opened with dlopen(RTLD_NOW | RTLD_LOCAL), so its load-time
 // initialisers run during load. The handles are kept until closeAll(), which closes them
 // newest first; it must run only after every object and callback of theirs is gone.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ namespace springboard {
 class ExtensionLoader {
 public:
     static constexpr const char* kDynamicLibraries = "/Library/MobileSubstrate/DynamicLibraries";
+    // A filter file larger than this is skipped without being read.
+    static constexpr std::size_t kMaxFilterBytes = 64 * 1024;
 
     ExtensionLoader() = default;
     ExtensionLoader(const ExtensionLoader&) = delete;

@@ -1,12 +1,18 @@
 #include "UIImage.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <foundation/Device.h>
+#include <foundation/FileDescriptor.h>
 
 #include "UIGraphics.h"
 #include "UIImagePNGReader.h"
@@ -72,22 +78,35 @@ cairo_surface_t* UIImage::drawDeferred() const
     return m_surface;
 }
 
-rt::Ref<UIImage> UIImage::imageWithContentsOfFile(std::string_view devicePath)
+platform::Result<rt::Ref<UIImage>> UIImage::load(std::string_view devicePath)
 {
+    using platform::fail;
     if (devicePath.empty() || devicePath.find('\0') != std::string_view::npos)
-        return nullptr;
-    auto hostPath = platform::Device::current().resolve(std::string(devicePath));
-    std::error_code ec;
-    // Only regular files: a fifo would block, a directory reads as nothing.
-    if (!hostPath || !std::filesystem::is_regular_file(*hostPath, ec))
-        return nullptr;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(hostPath->c_str(), "rb"), &std::fclose);
+        return fail("no file name", EINVAL);
+    const std::string path(devicePath);
+    auto hostPath = platform::Device::current().resolve(path);
+    if (!hostPath)
+        return fail(path + ": outside the device", EXDEV);
+    // Without waiting: a FIFO is refused below, not read.
+    platform::FileDescriptor fd(platform::Device::current().openBeneathRoot(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (!fd)
+        return fail(path + ": " + std::strerror(errno), errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(path + ": not a regular file", EINVAL);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd.get(), "rb"), &std::fclose);
     if (!file)
-        return nullptr;
+        return fail(path + ": " + std::strerror(errno), errno);
+    (void)fd.release(); // the stream closes it
     cairo_surface_t* pixels = uikit::readPNG(file.get());
     if (!pixels)
-        return nullptr;
+        return fail(path + ": not a PNG picture of at most " + std::to_string(CGContext::kMaxPixels) + " pixels", EILSEQ);
     return rt::make<UIImage>(pixels, scaleOfFileName(*hostPath));
+}
+
+rt::Ref<UIImage> UIImage::imageWithContentsOfFile(std::string_view devicePath)
+{
+    return load(devicePath).valueOr(nullptr);
 }
 
 rt::Ref<UIImage> UIImage::imageWithContentsOfFile(const NSString* devicePath)

@@ -8,8 +8,10 @@
 // first time anything reads them (drawing it, surface()), so an image that is never shown costs
 // nothing to make.
 //
-// Loading never fails loudly: a missing, unreadable, malformed or oversized file gives nil,
-// and a path is only ever looked up inside the current device's folder. A file name ending in
+// imageWithContentsOfFile never fails loudly: a missing, unreadable, malformed or oversized
+// file gives nil; load() says which (ENOENT, EINVAL for no regular file, EILSEQ for no PNG
+// picture within the pixel cap, or the errno of the open). A path is only ever looked up
+// inside the current device's folder, opened beneath it by the kernel. A file name ending in
 // "@2x" or "@3x" before its extension gives scale 2 or 3; any other name, scale 1.
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 #include <cairo.h>
 
 #include <foundation/NSString.h>
+#include <foundation/Result.h>
 #include <runtime/ClassBuilder.h>
 
 #include "CGContext.h"
@@ -40,7 +43,9 @@ public:
     ~UIImage() override;
     static Class class_();
 
-    // A PNG file at a device path ("/Library/..."), or nil.
+    // A PNG file at a device path ("/Library/..."), or why not.
+    [[nodiscard]] static platform::Result<rt::Ref<UIImage>> load(std::string_view devicePath);
+    // The same, or nil.
     static rt::Ref<UIImage> imageWithContentsOfFile(std::string_view devicePath);
     static rt::Ref<UIImage> imageWithContentsOfFile(const NSString* devicePath);
     // An image of `pixelWidth` x `pixelHeight` pixels (each at least 1) at `scale`, whose pixels

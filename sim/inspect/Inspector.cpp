@@ -195,26 +195,23 @@ std::string Inspector::check(std::string_view path) const
     return {};
 }
 
-std::optional<InspectValue> Inspector::step(const InspectValue& from, std::string_view seg, std::string& error) const
+platform::Result<InspectValue> Inspector::step(const InspectValue& from, std::string_view seg) const
 {
     if (auto index = indexOf(seg)) {
         if (from.is<std::shared_ptr<InspectList>>()) {
             auto& list = *from.as<std::shared_ptr<InspectList>>();
             if (*index < list.size())
                 return list[*index];
-            error = "index " + std::to_string(*index) + " is past the end (" + std::to_string(list.size()) + " items)";
-            return std::nullopt;
+            return platform::fail("index " + std::to_string(*index) + " is past the end (" + std::to_string(list.size()) + " items)");
         }
         if (from.is<Id>()) {
             if (auto* a = dynamic_cast<NSArray*>(from.as<Id>().get())) {
                 if (*index < a->count())
                     return unwrap(InspectValue(Id(a->objectAtIndex(*index))));
-                error = "index " + std::to_string(*index) + " is past the end (" + std::to_string(a->count()) + " items)";
-                return std::nullopt;
+                return platform::fail("index " + std::to_string(*index) + " is past the end (" + std::to_string(a->count()) + " items)");
             }
         }
-        error = "not a list";
-        return std::nullopt;
+        return platform::fail("not a list");
     }
     std::string name(seg);
     if (from.isNil())
@@ -246,11 +243,11 @@ std::optional<InspectValue> Inspector::step(const InspectValue& from, std::strin
             return InspectValue(static_cast<int64_t>(from.as<std::string>().size()));
     } else if (from.is<Id>()) {
         NSObject* o = from.as<Id>().get();
-        if (error = refusal(name); !error.empty())
-            return std::nullopt;
+        if (std::string refused = refusal(name); !refused.empty())
+            return platform::fail(std::move(refused));
         if (const UIColor* colour = colourOf(from))
             if (auto component = colourComponent(*colour, name))
-                return component;
+                return std::move(*component);
         if (name == "class")
             return InspectValue(std::string(class_getName(o->isa())));
         for (const std::string& candidate : {name, "is" + std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1)}) {
@@ -260,18 +257,16 @@ std::optional<InspectValue> Inspector::step(const InspectValue& from, std::strin
             if (auto v = callGetter(o, m))
                 return unwrap(*v);
         }
-        error = "\"" + name + "\" is not a property of " + class_getName(o->isa());
-        return std::nullopt;
+        return platform::fail("\"" + name + "\" is not a property of " + class_getName(o->isa()));
     }
-    error = "\"" + name + "\" is not a field of " + describe(from);
-    return std::nullopt;
+    return platform::fail("\"" + name + "\" is not a field of " + describe(from));
 }
 
-Inspector::Result Inspector::read(std::string_view path) const
+platform::Result<InspectValue> Inspector::read(std::string_view path) const
 {
     auto segs = segments(path);
     if (segs.empty())
-        return {std::nullopt, "empty path"};
+        return platform::fail("empty path");
     InspectValue v;
     if (segs[0].starts_with(kClassPrefix)) {
         // A class as the root: its getters are its class methods. An absent class reads as
@@ -281,18 +276,17 @@ Inspector::Result Inspector::read(std::string_view path) const
     } else if (const Root* root = findRoot(segs[0])) {
         v = unwrap((*root)());
     } else {
-        return {std::nullopt, unknownRoot(segs[0])};
+        return platform::fail(unknownRoot(segs[0]));
     }
     std::string walked = segs[0];
     for (size_t i = 1; i < segs.size(); ++i) {
-        std::string error;
-        auto next = step(v, segs[i], error);
+        auto next = step(v, segs[i]);
         if (!next)
-            return {std::nullopt, walked + ": " + error};
+            return next.error().within(walked);
         v = std::move(*next);
         walked += segs[i][0] == '[' ? segs[i] : "." + segs[i];
     }
-    return {presentable(std::move(v)), {}};
+    return presentable(std::move(v));
 }
 
 std::vector<std::string> Inspector::gettersFor(const NSObject* o) const
@@ -337,8 +331,7 @@ nlohmann::json Inspector::toJson(const InspectValue& v, int depth) const
                     return items;
                 }
                 for (auto& g : gettersFor(x.get())) {
-                    std::string error;
-                    if (auto sub = step(InspectValue(x), g, error))
+                    if (auto sub = step(InspectValue(x), g))
                         j[g] = toJson(*sub, depth - 1);
                 }
                 return j;
@@ -362,7 +355,7 @@ nlohmann::json Inspector::dump(std::string_view path) const
 {
     if (!path.empty()) {
         auto r = read(path);
-        return r.value ? toJson(*r.value) : nlohmann::json(r.error);
+        return r ? toJson(*r) : nlohmann::json(r.error().message);
     }
     nlohmann::json j = nlohmann::json::object();
     for (auto& [name, fn] : m_roots)

@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <foundation/Result.h>
+
 #include "InspectValue.h"
 
 namespace sim {
@@ -27,12 +29,8 @@ public:
     using Root = std::function<InspectValue()>;
     void addRoot(std::string name, Root root);
 
-    // The value at `path`, or an error message naming the segment that does not resolve.
-    struct Result {
-        std::optional<InspectValue> value;
-        std::string error;
-    };
-    Result read(std::string_view path) const;
+    // The value at `path`, or an error whose message names the segment that does not resolve.
+    [[nodiscard]] platform::Result<InspectValue> read(std::string_view path) const;
 
     // What is wrong with `path` before anything is read: an unknown root or a segment that is
     // not a getter; empty when nothing is.
@@ -52,7 +50,7 @@ public:
 private:
     const Root* findRoot(std::string_view name) const;
     std::string unknownRoot(std::string_view name) const;
-    std::optional<InspectValue> step(const InspectValue& from, std::string_view segment, std::string& error) const;
+    platform::Result<InspectValue> step(const InspectValue& from, std::string_view segment) const;
     std::vector<std::string> gettersFor(const NSObject* o) const;
     std::vector<std::pair<std::string, Root>> m_roots;
     std::vector<std::pair<std::string, std::vector<std::string>>> m_classGetters;

@@ -3,7 +3,7 @@
 // the platform's springboard::DeviceLayout: the extension library as Duskwell.dylib with its
 // filter naming the executables it loads into, the bolt images (bolt@<n>x.png) in the
 // extension's support folder, and the settings pane bundle with its Settings entry.
-// Every failure throws std::runtime_error naming the file; what was copied before it stays.
+// Every failure is an Error naming the file; what was copied before it stays.
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -21,13 +21,13 @@ public:
     explicit DuskwellLayout(const platform::Device& device) : m_layout(device) {}
 
     // The library as Duskwell.dylib, its filter naming `executables`.
-    void installExtension(const std::filesystem::path& library,
-                          const std::vector<std::string>& executables = {"SpringBoard"}) const;
+    [[nodiscard]] platform::Status installExtension(const std::filesystem::path& library,
+                                                    const std::vector<std::string>& executables = {"SpringBoard"}) const;
     // Copies every bolt@<n>x.png of `assetsFolder`; answers how many there were.
-    size_t installBoltImages(const std::filesystem::path& assetsFolder) const;
+    [[nodiscard]] platform::Result<size_t> installBoltImages(const std::filesystem::path& assetsFolder) const;
     // The extension for SpringBoard, its bolt images and the settings pane; answers how many
     // bolt images there were.
-    size_t installAll(const ProjectFiles& files) const;
+    [[nodiscard]] platform::Result<size_t> installAll(const ProjectFiles& files) const;
 
 private:
     springboard::DeviceLayout m_layout;

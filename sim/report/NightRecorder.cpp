@@ -53,9 +53,9 @@ bool samePixels(const render::Surface& a, const render::Surface& b)
 std::optional<double> number(const Inspector& in, const char* path)
 {
     auto r = in.read(path);
-    if (!r.value)
+    if (!r)
         return std::nullopt;
-    const auto& v = *r.value;
+    const auto& v = *r;
     if (v.is<bool>()) return v.as<bool>() ? 1.0 : 0.0;
     if (v.is<int64_t>()) return static_cast<double>(v.as<int64_t>());
     if (v.is<double>()) return v.as<double>();
@@ -278,8 +278,8 @@ void NightRecorder::noteParts()
     };
     for (const auto& [name, path] : parts) {
         auto r = m_inspector->read(path);
-        if (r.value && r.value->is<CGRect>()) {
-            const CGRect f = r.value->as<CGRect>();
+        if (r && r->is<CGRect>()) {
+            const CGRect f = r->as<CGRect>();
             m_report->parts.push_back({name, f.origin.x, f.origin.y, f.size.width, f.size.height});
         }
     }

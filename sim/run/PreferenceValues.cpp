@@ -43,10 +43,11 @@ std::string preferenceWriteFailure(const std::string& devicePath, const std::str
 
 } // namespace
 
-void writePreferenceFile(const std::function<platform::PropertyListFile::Outcome()>& write)
+platform::Status writePreferenceFile(const std::function<platform::Status()>& write)
 {
     if (const auto outcome = write(); !outcome)
-        throw std::runtime_error(preferenceWriteFailure(kPreferencePath, outcome.error));
+        return platform::fail(preferenceWriteFailure(kPreferencePath, outcome.error().message), outcome.error().code);
+    return {};
 }
 
 } // namespace sim

@@ -14,8 +14,8 @@ inline constexpr const char* kPreferencePath = "/var/mobile/Library/Preferences/
 
 platform::PropertyList toPropertyList(const scenario::Arg& value);
 
-// Runs `write`; when the preference file was not written, throws std::runtime_error saying
+// Runs `write`; when the preference file was not written, fails saying
 // "cannot write PATH (in the device folder DIR): REASON".
-void writePreferenceFile(const std::function<platform::PropertyListFile::Outcome()>& write);
+[[nodiscard]] platform::Status writePreferenceFile(const std::function<platform::Status()>& write);
 
 } // namespace sim

@@ -1,5 +1,6 @@
 #include "ScenarioRunner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 
 #include <foundation/Device.h>
+#include <foundation/FileReader.h>
 #include <foundation/NSDate.h>
 #include <foundation/NSTimeZone.h>
 #include <foundation/PropertyListCodec.h>
@@ -30,20 +32,18 @@ namespace sim {
 namespace {
 
 // The parser has checked the file; it is checked again here, as it may have changed since.
-std::string readHostFile(const std::filesystem::path& p)
+platform::Result<std::string> readHostFile(const std::filesystem::path& p)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec))
-        throw std::runtime_error(p.string() + ": not a regular file");
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + p.string());
-    std::string bytes(scenario::kMaxSourceBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (bytes.size() > scenario::kMaxSourceBytes)
-        throw std::runtime_error(p.string() + ": larger than " + std::to_string(scenario::kMaxSourceBytes) + " bytes");
-    return bytes;
+    auto bytes = platform::FileReader::readHost(p, scenario::kMaxSourceBytes);
+    if (bytes)
+        return bytes;
+    switch (bytes.error().code) {
+    case EISDIR:
+    case EINVAL:
+    case ENOENT: return platform::fail(p.string() + ": not a regular file", bytes.error().code);
+    case EFBIG: return bytes.error().within(p.string());
+    default: return platform::fail("cannot read " + p.string(), bytes.error().code);
+    }
 }
 
 int batteryStateOf(scenario::BatteryState s)
@@ -68,10 +68,6 @@ ScenarioRunner::~ScenarioRunner()
     platform::Trace::setSink(nullptr);
     springboard::Host::end();
     platform::Device::setCurrent(nullptr);
-    if (m_ownsFolder) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_deviceFolder, ec);
-    }
 }
 
 double ScenarioRunner::wallClockFor(const scenario::DateTime& local) const
@@ -86,17 +82,21 @@ double ScenarioRunner::wallClockFor(const scenario::DateTime& local) const
     return naive - static_cast<double>(offset);
 }
 
-void ScenarioRunner::prepareDevice()
+platform::Status ScenarioRunner::prepareDevice()
 {
     if (m_options.deviceFolder) {
         m_deviceFolder = *m_options.deviceFolder;
-        std::filesystem::create_directories(m_deviceFolder);
+        std::error_code ec;
+        std::filesystem::create_directories(m_deviceFolder, ec);
+        if (ec)
+            return platform::fail(m_deviceFolder.string() + ": " + ec.message(), ec.value());
     } else {
-        char tmpl[] = "/tmp/duskwell-run-XXXXXX";
-        if (!mkdtemp(tmpl))
-            throw std::runtime_error("cannot make a device folder in /tmp");
-        m_deviceFolder = tmpl;
-        m_ownsFolder = true;
+        auto folder = platform::TemporaryFolder::make("duskwell-run");
+        if (!folder)
+            return platform::fail("cannot make a device folder in " + platform::TemporaryFolder::base().string(),
+                                  folder.error().code);
+        m_ownedFolder = std::move(*folder);
+        m_deviceFolder = m_ownedFolder.path();
     }
     platform::Device::setCurrent(std::make_unique<platform::Device>(m_deviceFolder, std::make_unique<platform::VirtualClock>()));
     springboard::DeviceLayout layout(platform::Device::current());
@@ -107,15 +107,15 @@ void ScenarioRunner::prepareDevice()
     if (setup.process == scenario::ProcessKind::Application && setup.executable)
         executables.push_back(std::filesystem::path(*setup.executable).filename().string());
     const DuskwellLayout project(platform::Device::current());
-    project.installExtension(m_options.extensionLibrary, executables);
-    project.installBoltImages(m_options.assetsFolder);
+    DW_TRY(project.installExtension(m_options.extensionLibrary, executables));
+    DW_TRY(project.installBoltImages(m_options.assetsFolder));
     // `settings` steps run the real pane, which the Settings app loads from the device.
     if (!m_options.paneBundle.empty())
-        layout.installPreferenceBundle(m_options.paneBundle, m_options.paneEntry);
-    applySetupToDevice();
+        DW_TRY(layout.installPreferenceBundle(m_options.paneBundle, m_options.paneEntry));
+    return applySetupToDevice();
 }
 
-void ScenarioRunner::applySetupToDevice()
+platform::Status ScenarioRunner::applySetupToDevice()
 {
     const auto& setup = m_scenario.setup;
     auto& device = platform::Device::current();
@@ -130,30 +130,28 @@ void ScenarioRunner::applySetupToDevice()
     }
     springboard::DeviceLayout layout(device);
     for (const auto& f : setup.files)
-        layout.copyFile(m_scenario.resolve(f.from), f.devicePath);
+        DW_TRY(layout.copyFile(m_scenario.resolve(f.from), f.devicePath));
     for (const auto& r : setup.removals)
         if (auto p = device.resolve(r)) {
             // The parser refuses the root by name; a link inside the device may still lead there.
             if (*p == device.root())
-                throw std::runtime_error("remove " + r + ": that is the device's root");
+                return platform::fail("remove " + r + ": that is the device's root", EPERM);
             std::error_code ec;
             std::filesystem::remove_all(*p, ec);
         }
-    writeInitialPreferences();
+    return writeInitialPreferences();
 }
 
-void ScenarioRunner::writeInitialPreferences()
+platform::Status ScenarioRunner::writeInitialPreferences()
 {
     const auto& setup = m_scenario.setup;
     springboard::DeviceLayout layout(platform::Device::current());
     platform::PropertyList::Dictionary dict;
     std::optional<platform::PropertyListCodec::Format> format;
     if (setup.prefFile) {
-        std::string bytes = readHostFile(m_scenario.resolve(setup.prefFile->path));
-        if (setup.prefFile->format == scenario::PrefFormat::Raw) {
-            layout.writeFile(kPreferencePath, bytes);
-            return;
-        }
+        DW_TRY_ASSIGN(std::string bytes, readHostFile(m_scenario.resolve(setup.prefFile->path)));
+        if (setup.prefFile->format == scenario::PrefFormat::Raw)
+            return layout.writeFile(kPreferencePath, bytes);
         auto parsed = platform::PropertyListCodec::read(bytes);
         if (parsed && parsed->asDictionary())
             dict = *parsed->asDictionary();
@@ -161,16 +159,16 @@ void ScenarioRunner::writeInitialPreferences()
                                                                       : platform::PropertyListCodec::Format::Binary;
     }
     if (setup.prefs.empty() && !format)
-        return; // no file at all
+        return {}; // no file at all
     for (const auto& p : setup.prefs)
         dict[p.key] = toPropertyList(p.value);
-    writePreferenceFile([&] {
+    return writePreferenceFile([&] {
         return platform::PropertyListFile::write(kPreferencePath, platform::PropertyList(std::move(dict)),
                                                  format.value_or(platform::PropertyListCodec::Format::Binary));
     });
 }
 
-void ScenarioRunner::boot()
+platform::Status ScenarioRunner::boot()
 {
     const auto& setup = m_scenario.setup;
     springboard::BootOptions options;
@@ -188,7 +186,7 @@ void ScenarioRunner::boot()
         std::optional<std::string> picture;
         if (icon.path) {
             std::string devicePath = "/var/mobile/Library/Caches/Icons/" + icon.bundleId + ".png";
-            springboard::DeviceLayout(platform::Device::current()).copyFile(m_scenario.resolve(*icon.path), devicePath);
+            DW_TRY(springboard::DeviceLayout(platform::Device::current()).copyFile(m_scenario.resolve(*icon.path), devicePath));
             picture = devicePath;
         }
         options.icons.push_back({icon.bundleId, picture});
@@ -196,6 +194,7 @@ void ScenarioRunner::boot()
     springboard::Host::boot(options);
     for (const auto& error : springboard::Host::current()->state().loadErrors)
         m_err << m_scenario.fileName << ":" << m_scenario.bootLine << ": " << error << "\n";
+    return {};
 }
 
 void ScenarioRunner::settle(double time)
@@ -249,20 +248,20 @@ void ScenarioRunner::expect(const scenario::Step& step)
     std::string path(step.args.at(0).text().value_or(""));
     std::string op(step.args.at(1).text().value_or("=="));
     auto result = m_inspector.read(path);
-    if (!result.value) {
-        fail(step, "expect " + path + ": " + result.error);
+    if (!result) {
+        fail(step, "expect " + path + ": " + result.error().message);
         return;
     }
     LocalZone zone{[this](const scenario::DateTime& local) { return wallClockFor(local); }, [](double seconds) {
                        auto z = NSTimeZone::timeZoneWithName(platform::Device::current().timeZone);
                        return z ? static_cast<int>(z->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(seconds).get()) / 60) : 0;
                    }};
-    auto outcome = compareExpectation(*result.value, op, step.args.at(2), step.args.at(3).number(), zone);
+    auto outcome = compareExpectation(*result, op, step.args.at(2), step.args.at(3).number(), zone);
     if (!outcome.passed)
         fail(step, "expect " + path + " " + outcome.expected + ": " + outcome.failure());
 }
 
-void ScenarioRunner::perform(const scenario::Step& step)
+platform::Status ScenarioRunner::perform(const scenario::Step& step)
 {
     platform::Trace::lazy("step", [&] {
         std::string text = "line " + std::to_string(step.line) + ": " + step.command;
@@ -271,8 +270,10 @@ void ScenarioRunner::perform(const scenario::Step& step)
                 text += " " + step.args.at(i).toString();
         return text;
     });
-    if (step.command == "expect")
-        return expect(step);
+    if (step.command == "expect") {
+        expect(step);
+        return {};
+    }
     // What a step prints is part of the trace: a JSON line under --json, nothing under --quiet.
     if (step.command == "dump") {
         const auto tree = m_inspector.dump(step.args.at(0).text().value_or(""));
@@ -280,37 +281,35 @@ void ScenarioRunner::perform(const scenario::Step& step)
             platform::Trace::emit("dump", tree.dump());
         else if (m_options.trace == TraceFormat::Text)
             m_out << tree.dump(2) << "\n";
-        return;
+        return {};
     }
     if (step.command == "echo") {
         platform::Trace::emit("echo", step.args.at(0).text().value_or(""));
-        return;
+        return {};
     }
     if (step.command == "snapshot") {
         writeSnapshot(m_scenario.resolve(step.args.at(0).text().value_or("")));
         platform::Trace::lazy("picture", [&] { return "snapshot " + std::string(step.args.at(0).text().value_or("")); });
-        return;
+        return {};
     }
     if (step.command == "date") {
         auto& device = platform::Device::current();
         device.startDate = wallClockFor(step.args.at(0).as<scenario::DateTime>()) - device.clock().now();
-        return;
+        return {};
     }
     if (step.command == "pref-file") {
         auto& device = platform::Device::current();
         if (step.args.at(0).isNil()) {
             if (auto p = device.resolve(kPreferencePath)) std::filesystem::remove(*p);
-            return;
+            return {};
         }
-        springboard::DeviceLayout(device).writeFile(kPreferencePath,
-                                                    readHostFile(m_scenario.resolve(step.args.at(0).text().value_or(""))));
-        return;
+        DW_TRY_ASSIGN(const auto bytes, readHostFile(m_scenario.resolve(step.args.at(0).text().value_or(""))));
+        return springboard::DeviceLayout(device).writeFile(kPreferencePath, bytes);
     }
     if (step.command != "expect" && step.command != "echo" && step.command != "dump")
         m_lastEvent = step.command;
     StepContext context{m_scenario, step, [this](double t) { settle(t); }};
-    if (!performStepCommand(context))
-        fail(step, "the runner does not know the command \"" + step.command + "\"");
+    return performStepCommand(context);
 }
 
 void ScenarioRunner::addRoots() { addInspectorRoots(m_inspector); }
@@ -337,6 +336,14 @@ void ScenarioRunner::setTraceSink()
     });
 }
 
+int ScenarioRunner::failSetup(const std::string& message)
+{
+    ++m_failures;
+    beforeLine();
+    m_err << m_scenario.fileName << ":" << m_scenario.bootLine << ": " << message << "\n";
+    return 1;
+}
+
 int ScenarioRunner::run()
 {
     PostRecorder::shared().reset();
@@ -351,16 +358,21 @@ int ScenarioRunner::run()
             pictures.duration = endTime();
             m_recorder = std::make_unique<FrameRecorder>(pictures);
         }
-        prepareDevice();
-        boot();
+        if (auto ready = prepareDevice(); !ready)
+            return failSetup(ready.error().message);
+        if (auto booted = boot(); !booted)
+            return failSetup(booted.error().message);
         addRoots();
         if (m_options.observer)
             m_options.observer->started(m_inspector);
         settle(0);
         for (const auto& step : m_scenario.steps) {
             settle(step.time);
+            // A step that throws has met a broken invariant in the host or the extension; it is
+            // reported as a failed step all the same, and the run goes on.
             try {
-                perform(step);
+                if (auto done = perform(step); !done)
+                    fail(step, done.error().code == ENOSYS ? done.error().message : step.command + ": " + done.error().message);
             } catch (const std::exception& e) {
                 fail(step, step.command + ": " + e.what());
             }
@@ -371,9 +383,7 @@ int ScenarioRunner::run()
             m_recorder->finish();
         }
     } catch (const std::exception& e) {
-        ++m_failures;
-        beforeLine();
-        m_err << m_scenario.fileName << ":" << m_scenario.bootLine << ": " << e.what() << "\n";
+        failSetup(e.what());
     }
     if (m_options.observer)
         m_options.observer->finished();

@@ -11,6 +11,8 @@
 #include <iosfwd>
 #include <optional>
 
+#include <foundation/Result.h>
+#include <foundation/TemporaryFolder.h>
 #include <scenario/Scenario.h>
 
 #include <inspect/Inspector.h>
@@ -43,15 +45,17 @@ public:
     const Inspector& inspector() const { return m_inspector; }
 
 private:
-    void prepareDevice();
-    void applySetupToDevice();
-    void writeInitialPreferences();
-    void boot();
+    [[nodiscard]] platform::Status prepareDevice();
+    [[nodiscard]] platform::Status applySetupToDevice();
+    [[nodiscard]] platform::Status writeInitialPreferences();
+    [[nodiscard]] platform::Status boot();
     void addRoots();
-    void perform(const scenario::Step& step);
+    [[nodiscard]] platform::Status perform(const scenario::Step& step);
     void expect(const scenario::Step& step);
     void settle(double time);
     void fail(const scenario::Step& step, const std::string& message);
+    // A run that could not start: the message at the boot line; answers the exit status.
+    int failSetup(const std::string& message);
     double wallClockFor(const scenario::DateTime& local) const;
     double endTime() const;
     void beforeLine();
@@ -64,7 +68,7 @@ private:
     std::ostream& m_err;
     Inspector m_inspector;
     std::filesystem::path m_deviceFolder;
-    bool m_ownsFolder = false;
+    platform::TemporaryFolder m_ownedFolder; // the device folder when none was given
     unsigned m_failures = 0;
     std::unique_ptr<FrameRecorder> m_recorder;
     std::string m_lastEvent = "boot";

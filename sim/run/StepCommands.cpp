@@ -1,6 +1,7 @@
 #include "StepCommands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -24,14 +25,19 @@ namespace sim {
 
 namespace {
 
+using platform::Status;
 using scenario::Arg;
 using Handler = void (*)(StepContext&);
+// A step that can fail on what the scenario asks (a notification it never posted, a value the
+// pane refuses).
+using FallibleHandler = Status (*)(StepContext&);
 
 springboard::Host& host()
 {
     auto* h = springboard::Host::current();
+    // Steps run only between a boot and the end of the run.
     if (!h)
-        throw std::runtime_error("the host is not running");
+        throw std::logic_error("the host is not running");
     return *h;
 }
 
@@ -124,20 +130,22 @@ void notify(StepContext& c)
     host().insertNotification(incoming);
 }
 
-void withdraw(StepContext& c)
+Status withdraw(StepContext& c)
 {
     if (!host().withdrawNotification(text(c, 0)))
-        throw std::runtime_error("no pending notification has the identifier \"" + text(c, 0) + "\"");
+        return platform::fail("no pending notification has the identifier \"" + text(c, 0) + "\"", ENOENT);
+    return {};
 }
 
-void writePreference(StepContext& c)
+Status writePreference(StepContext& c)
 {
-    writePreferenceFile([&] { return platform::PropertyListFile::setValue(kPreferencePath, text(c, 0), toPropertyList(arg(c, 1))); });
+    return writePreferenceFile(
+        [&] { return platform::PropertyListFile::setValue(kPreferencePath, text(c, 0), toPropertyList(arg(c, 1))); });
 }
 
-void removePreference(StepContext& c)
+Status removePreference(StepContext& c)
 {
-    writePreferenceFile([&] { return platform::PropertyListFile::removeValue(kPreferencePath, text(c, 0)); });
+    return writePreferenceFile([&] { return platform::PropertyListFile::removeValue(kPreferencePath, text(c, 0)); });
 }
 
 // A value as the settings command takes it on its command line.
@@ -157,7 +165,7 @@ std::string commandLineText(const Arg& a)
 
 // The settings pane in a process of its own on this scenario's device, as the Settings app is
 // on the phone; its Darwin posts come back through the device's transport.
-void throughSettingsPane(const std::vector<std::string>& arguments)
+Status throughSettingsPane(const std::vector<std::string>& arguments)
 {
     platform::DarwinSocketTransport::install();
     const auto result = PaneProcess::run(platform::Device::current().root(), arguments);
@@ -165,10 +173,12 @@ void throughSettingsPane(const std::vector<std::string>& arguments)
         std::string why = result.errors;
         if (why.starts_with("duskwell settings: "))
             why.erase(0, std::string_view("duskwell settings: ").size());
-        throw std::runtime_error(why.empty() ? "the settings pane ended with status " + std::to_string(result.exitStatus) : why);
+        return platform::fail(why.empty() ? "the settings pane ended with status " + std::to_string(result.exitStatus) : why,
+                              result.exitStatus);
     }
     // The pane has ended, so whatever it posted has reached this process's socket by now.
     platform::DarwinSocketTransport::drain();
+    return {};
 }
 
 void postDarwin(const std::string& name)
@@ -209,12 +219,6 @@ const std::map<std::string, Handler, std::less<>>& handlers()
         {"touch", &touch},
         {"drag", &drag},
         {"notify", &notify},
-        {"withdraw", &withdraw},
-        {"pref", &writePreference},
-        {"pref-remove", &removePreference},
-        // The real pane: its control stores the value, its link posts the restart.
-        {"settings set", [](StepContext& c) { throughSettingsPane({"set", text(c, 0), commandLineText(arg(c, 1))}); }},
-        {"settings respring", [](StepContext&) { throughSettingsPane({"respring"}); }},
         {"timezone", [](StepContext& c) { platform::Device::current().timeZone = text(c, 0); }},
         {"locale", [](StepContext& c) { platform::Device::current().locale = text(c, 0); }},
         {"system-version", [](StepContext& c) { platform::Device::current().systemVersion = text(c, 0); }},
@@ -224,16 +228,31 @@ const std::map<std::string, Handler, std::less<>>& handlers()
     return table;
 }
 
+const std::map<std::string, FallibleHandler, std::less<>>& fallibleHandlers()
+{
+    static const std::map<std::string, FallibleHandler, std::less<>> table{
+        {"withdraw", &withdraw},
+        {"pref", &writePreference},
+        {"pref-remove", &removePreference},
+        // The real pane: its control stores the value, its link posts the restart.
+        {"settings set", [](StepContext& c) { return throughSettingsPane({"set", text(c, 0), commandLineText(arg(c, 1))}); }},
+        {"settings respring", [](StepContext&) { return throughSettingsPane({"respring"}); }},
+    };
+    return table;
+}
+
 } // namespace
 
-bool performStepCommand(StepContext& context)
+Status performStepCommand(StepContext& context)
 {
+    if (auto it = fallibleHandlers().find(context.step.command); it != fallibleHandlers().end())
+        return it->second(context);
     auto& table = handlers();
     auto it = table.find(context.step.command);
     if (it == table.end())
-        return false;
+        return platform::fail("the runner does not know the command \"" + context.step.command + "\"", ENOSYS);
     it->second(context);
-    return true;
+    return {};
 }
 
 } // namespace sim

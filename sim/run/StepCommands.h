@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include <foundation/Result.h>
 #include <scenario/Scenario.h>
 
 namespace sim {
@@ -16,7 +17,7 @@ struct StepContext {
     std::function<void(double)> runUntil;
 };
 
-// False when `step.command` is not one of these.
-bool performStepCommand(StepContext& context);
+// Fails with what went wrong; with ENOSYS when `step.command` is not one of these.
+[[nodiscard]] platform::Status performStepCommand(StepContext& context);
 
 } // namespace sim

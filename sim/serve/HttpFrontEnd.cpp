@@ -94,7 +94,7 @@ bool HttpFrontEnd::isLoopback(const std::string& address)
     return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
 }
 
-int HttpFrontEnd::bind(const std::string& address, int port)
+platform::Result<int> HttpFrontEnd::bind(const std::string& address, int port)
 {
     int bound = port;
     errno = 0;
@@ -105,8 +105,9 @@ int HttpFrontEnd::bind(const std::string& address, int port)
     if (bound <= 0) {
         // The socket calls leave their reason behind; a name that does not resolve leaves none.
         const int error = errno;
-        throw std::runtime_error("cannot listen on " + address + " port " + std::to_string(port) + ": " +
-                                 (error ? std::strerror(error) : "the address is not one of this machine's"));
+        return platform::fail("cannot listen on " + address + " port " + std::to_string(port) + ": " +
+                                  (error ? std::strerror(error) : "the address is not one of this machine's"),
+                              error);
     }
     static_cast<Server&>(*m_server).deepenBacklog();
     // A page of another site must not drive the phone through a name that resolves here; on

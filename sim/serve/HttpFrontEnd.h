@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <foundation/Result.h>
+
 #include "Controls.h"
 #include "FrameHub.h"
 #include "MainQueue.h"
@@ -57,9 +59,9 @@ public:
     HttpFrontEnd(const HttpFrontEnd&) = delete;
     HttpFrontEnd& operator=(const HttpFrontEnd&) = delete;
 
-    // Binds to the address and port (0: any free one) and answers the port; throws
-    // std::runtime_error when it cannot.
-    int bind(const std::string& address, int port);
+    // Binds to the address and port (0: any free one) and answers the port, or says why it
+    // cannot (with the errno, 0 when the name is no address of this machine).
+    [[nodiscard]] platform::Result<int> bind(const std::string& address, int port);
     // Serves on a thread of its own until stop().
     void start();
     // Stops listening, ends the streams and waits for every handler to finish.

@@ -82,7 +82,8 @@ nlohmann::json PaneHost::handle(const PaneControls& pane, const std::string& lin
             const PaneItem* item = pane.find(key);
             if (!item)
                 return refusal(400, "no control stores \"" + key + "\"");
-            ControlInput::apply(*item, request["value"].get<std::string>());
+            if (auto applied = ControlInput::apply(*item, request["value"].get<std::string>()); !applied)
+                return refusal(applied.error().code == ControlInput::kRefused ? 400 : 503, applied.error().message);
             return {{"ok", true}};
         }
         if (op == "respring") {
@@ -93,8 +94,6 @@ nlohmann::json PaneHost::handle(const PaneControls& pane, const std::string& lin
                 }
             return refusal(404, "the pane has no link to tap");
         }
-    } catch (const Refused& e) {
-        return refusal(400, e.what());
     } catch (const std::exception& e) {
         return refusal(503, e.what());
     }
@@ -109,11 +108,16 @@ int PaneHost::run(const std::filesystem::path& device, std::istream& in, std::os
     int status = 0;
     try {
         // Declared first so that it goes last: the library stays until its objects and classes are gone.
-        PaneBundle bundle;
+        auto bundle = PaneBundle::load();
+        if (!bundle)
+            throw std::runtime_error(bundle.error().message);
         struct EndsProcessFirst {
             ~EndsProcessFirst() { platform::Process::endCurrent(); }
         } endsProcess;
-        auto root = bundle.openRootController();
+        auto opened = (*bundle)->openRootController();
+        if (!opened)
+            throw std::runtime_error(opened.error().message);
+        auto root = std::move(*opened);
         PaneControls pane(*root);
         out << nlohmann::json{{"ready", true}}.dump() << std::endl;
         for (std::string line; std::getline(in, line);)

@@ -90,7 +90,8 @@ void PhoneSession::prepareDevice()
     device.startDate = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     device.timeZone = m_options.timeZone;
     m_screen = device.screen;
-    DuskwellLayout(device).installAll(m_options.files);
+    if (auto installed = DuskwellLayout(device).installAll(m_options.files); !installed)
+        throw std::runtime_error(installed.error().message);
 }
 
 void PhoneSession::start()

@@ -91,13 +91,12 @@ int ServeCommand::run(const ServeOptions& options, std::ostream& out, std::ostre
     }
     PaneSettingsPanel settings(PaneProcess::command(), phone.deviceFolder());
     HttpFrontEnd http(phone.queue(), hub, Controls(phone.screen()), &settings);
-    int port = 0;
-    try {
-        port = http.bind(options.address, options.port);
-    } catch (const std::exception& e) {
-        err << "duskwell serve: " << e.what() << "\n";
+    const auto bound = http.bind(options.address, options.port);
+    if (!bound) {
+        err << "duskwell serve: " << bound.error().message << "\n";
         return 1;
     }
+    const int port = *bound;
     http.start();
     const bool v6 = options.address.find(':') != std::string::npos;
     out << "duskwell serve: http://" << (v6 ? "[" : "") << options.address << (v6 ? "]" : "") << ":" << port << "/ (device "

@@ -35,14 +35,14 @@ nlohmann::json StateReadout::read(double clockSpeed) const
     nlohmann::json out = nlohmann::json::object();
     for (const Field& f : fields()) {
         auto result = m_inspector.read(f.path);
-        out[f.name] = result.value ? m_inspector.toJson(*result.value, 0) : nlohmann::json();
+        out[f.name] = result ? m_inspector.toJson(*result, 0) : nlohmann::json();
     }
     // The pending list item by item, as `expect controller.notificationList[i]` reads it.
-    if (auto count = m_inspector.read("controller.notificationList.count"); count.value && count.value->is<int64_t>()) {
+    if (auto count = m_inspector.read("controller.notificationList.count"); count && count->is<int64_t>()) {
         nlohmann::json items = nlohmann::json::array();
-        for (int64_t i = 0; i < std::min<int64_t>(count.value->as<int64_t>(), kMaxPendingShown); ++i) {
+        for (int64_t i = 0; i < std::min<int64_t>(count->as<int64_t>(), kMaxPendingShown); ++i) {
             auto item = m_inspector.read("controller.notificationList[" + std::to_string(i) + "]");
-            items.push_back(item.value ? m_inspector.toJson(*item.value, 0) : nlohmann::json());
+            items.push_back(item ? m_inspector.toJson(*item, 0) : nlohmann::json());
         }
         out["pending"] = std::move(items);
     } else {

@@ -16,7 +16,10 @@ namespace sim {
 
 namespace {
 
-[[noreturn]] void refuse(const PaneItem& item) { throw Refused(item.key + " takes " + PaneControls::takes(item)); }
+platform::Error refuse(const PaneItem& item)
+{
+    return platform::fail(item.key + " takes " + PaneControls::takes(item), ControlInput::kRefused);
+}
 
 bool isColourString(std::string_view s)
 {
@@ -37,10 +40,11 @@ std::string lowered(std::string_view s)
 }
 
 // `error`: why the control's value did not reach the preference file, naming the file.
-void stored(const std::string& error)
+platform::Result<ControlInput::Outcome> stored(const std::string& error)
 {
     if (!error.empty())
-        throw std::runtime_error(error);
+        return platform::fail(error, ControlInput::kStoreFailed);
+    return ControlInput::Outcome::Changed;
 }
 
 } // namespace
@@ -53,19 +57,18 @@ void ControlInput::tap(UIControl& control)
     control.touchesEnded(touch);
 }
 
-ControlInput::Outcome ControlInput::apply(const PaneItem& item, std::string_view value)
+platform::Result<ControlInput::Outcome> ControlInput::apply(const PaneItem& item, std::string_view value)
 {
     errno = 0; // what a failed store leaves here is its reason
     switch (item.kind) {
     case PaneItem::Kind::Switch: {
         if (value != "true" && value != "false")
-            refuse(item);
+            return refuse(item);
         auto& row = dynamic_cast<PRXPreferencesSwitchView&>(*item.view);
         if (row.control()->isOn() == (value == "true"))
             return Outcome::AlreadyShown;
         tap(*row.control());
-        stored(row.lastStoreError());
-        return Outcome::Changed;
+        return stored(row.lastStoreError());
     }
     case PaneItem::Kind::Slider: {
         auto& row = dynamic_cast<PRXSliderView&>(*item.view);
@@ -73,21 +76,19 @@ ControlInput::Outcome ControlInput::apply(const PaneItem& item, std::string_view
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
         if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(number) ||
             number < static_cast<double>(row.slider()->minimumValue()) || number > static_cast<double>(row.slider()->maximumValue()))
-            refuse(item);
+            return refuse(item);
         if (number == 0)
             number = 0; // a slider has no negative zero: "-0" slides to 0
         row.slider()->slideTo(static_cast<float>(number));
-        stored(row.lastStoreError());
-        return Outcome::Changed;
+        return stored(row.lastStoreError());
     }
     case PaneItem::Kind::ColourPicker: {
         if (!isColourString(value))
-            refuse(item);
-        stored(dynamic_cast<PRXLibColorPicker&>(*item.view).pickColour(lowered(value)).error);
-        return Outcome::Changed;
+            return refuse(item);
+        return stored(dynamic_cast<PRXLibColorPicker&>(*item.view).pickColour(lowered(value)).error().message);
     }
     default:
-        throw Refused("there is no control to set");
+        return platform::fail("there is no control to set", kRefused);
     }
 }
 

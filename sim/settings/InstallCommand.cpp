@@ -1,7 +1,6 @@
 #include "InstallCommand.h"
 
 #include <ostream>
-#include <stdexcept>
 #include <system_error>
 
 #include <foundation/Device.h>
@@ -19,11 +18,10 @@ int InstallCommand::run(const std::filesystem::path& device, const ProjectFiles&
     }
     platform::Device::setCurrent(std::make_unique<platform::Device>(device, std::make_unique<platform::VirtualClock>()));
     int status = 0;
-    try {
-        const size_t bolts = DuskwellLayout(platform::Device::current()).installAll(files);
-        out << "installed the extension, " << bolts << " bolt images and the settings pane in " << device.string() << "\n";
-    } catch (const std::exception& e) {
-        err << "duskwell install: " << e.what() << "\n";
+    if (const auto bolts = DuskwellLayout(platform::Device::current()).installAll(files)) {
+        out << "installed the extension, " << *bolts << " bolt images and the settings pane in " << device.string() << "\n";
+    } else {
+        err << "duskwell install: " << bolts.error().message << "\n";
         status = 1;
     }
     platform::Device::setCurrent(nullptr);

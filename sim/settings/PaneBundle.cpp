@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <stdexcept>
+#include <cerrno>
 #include <system_error>
 
 #include <foundation/Device.h>
@@ -16,17 +16,20 @@ namespace {
 
 using platform::PropertyList;
 
-PropertyList readDeviceList(const std::string& devicePath)
+using platform::fail;
+using platform::Result;
+
+Result<PropertyList> readDeviceList(const std::string& devicePath)
 {
     const auto host = platform::Device::current().resolve(devicePath);
     std::error_code ec;
     if (!host || !std::filesystem::is_regular_file(*host, ec))
-        throw std::runtime_error(devicePath + ": no such file");
+        return fail(devicePath + ": no such file", ENOENT);
     auto list = platform::PropertyListFile::read(devicePath);
     if (!list)
-        throw std::runtime_error(devicePath + ": not a property list");
+        return fail(devicePath + ": not a property list", EILSEQ);
     if (!list->asDictionary())
-        throw std::runtime_error(devicePath + ": not a dictionary");
+        return fail(devicePath + ": not a dictionary", EILSEQ);
     return std::move(*list);
 }
 
@@ -37,53 +40,52 @@ bool isPlainName(const std::string& name)
 }
 
 // A string property that must be a plain file or class name.
-std::string nameIn(const PropertyList& dictionary, const char* key, const std::string& file, bool required)
+Result<std::string> nameIn(const PropertyList& dictionary, const char* key, const std::string& file, bool required)
 {
     const PropertyList* v = dictionary.find(key);
     if (!v && !required)
-        return {};
+        return std::string();
     if (!v || !v->asString() || !isPlainName(*v->asString()))
-        throw std::runtime_error(file + ": \"" + key + "\" is " + (v ? "not a plain name" : "missing"));
+        return fail(file + ": \"" + key + "\" is " + (v ? "not a plain name" : "missing"), EILSEQ);
     return *v->asString();
 }
 
 } // namespace
 
-PaneBundle::PaneBundle(const std::string& entryName)
+Result<std::unique_ptr<PaneBundle>> PaneBundle::load(const std::string& entryName)
 {
     if (!isPlainName(entryName))
-        throw std::runtime_error("\"" + entryName + "\" is no Settings entry name");
+        return fail("\"" + entryName + "\" is no Settings entry name", EINVAL);
     const std::string entryPath = std::string(springboard::DeviceLayout::kPreferenceEntries) + "/" + entryName + ".plist";
-    const PropertyList entryFile = readDeviceList(entryPath);
+    DW_TRY_ASSIGN(const PropertyList entryFile, readDeviceList(entryPath));
     const PropertyList* entry = entryFile.find("entry");
     if (!entry || !entry->asDictionary())
-        throw std::runtime_error(entryPath + ": no \"entry\" dictionary");
-    const std::string bundle = nameIn(*entry, "bundle", entryPath, true);
-    std::string controllerClass = nameIn(*entry, "detail", entryPath, false);
+        return fail(entryPath + ": no \"entry\" dictionary", EILSEQ);
+    DW_TRY_ASSIGN(const std::string bundle, nameIn(*entry, "bundle", entryPath, true));
+    DW_TRY_ASSIGN(const std::string controllerClass, nameIn(*entry, "detail", entryPath, false));
 
-    m_bundleDevicePath = std::string(springboard::DeviceLayout::kPreferenceBundles) + "/" + bundle + ".bundle";
-    const std::string infoPath = m_bundleDevicePath + "/Info.plist";
-    const PropertyList info = readDeviceList(infoPath);
-    const std::string executable = nameIn(info, "CFBundleExecutable", infoPath, true);
-    const std::string principal = nameIn(info, "NSPrincipalClass", infoPath, controllerClass.empty());
-    m_className = controllerClass.empty() ? principal : controllerClass;
+    std::unique_ptr<PaneBundle> pane(new PaneBundle);
+    pane->m_bundleDevicePath = std::string(springboard::DeviceLayout::kPreferenceBundles) + "/" + bundle + ".bundle";
+    const std::string infoPath = pane->m_bundleDevicePath + "/Info.plist";
+    DW_TRY_ASSIGN(const PropertyList info, readDeviceList(infoPath));
+    DW_TRY_ASSIGN(const std::string executable, nameIn(info, "CFBundleExecutable", infoPath, true));
+    DW_TRY_ASSIGN(const std::string principal, nameIn(info, "NSPrincipalClass", infoPath, controllerClass.empty()));
+    pane->m_className = controllerClass.empty() ? principal : controllerClass;
 
-    const std::string libraryPath = m_bundleDevicePath + "/" + executable;
+    const std::string libraryPath = pane->m_bundleDevicePath + "/" + executable;
     const auto library = platform::Device::current().resolve(libraryPath);
     std::error_code ec;
     if (!library || !std::filesystem::is_regular_file(*library, ec))
-        throw std::runtime_error(libraryPath + ": no such file");
-    m_handle = dlopen(library->c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_handle) {
+        return fail(libraryPath + ": no such file", ENOENT);
+    pane->m_handle = dlopen(library->c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!pane->m_handle) {
         const char* why = dlerror();
-        throw std::runtime_error(libraryPath + ": cannot be loaded: " + (why ? why : "unknown reason"));
+        return fail(libraryPath + ": cannot be loaded: " + (why ? why : "unknown reason"), ENOEXEC);
     }
-    m_class = objc_getClass(m_className.c_str());
-    if (!m_class || !class_getInstanceMethod(m_class, sel_registerName("loadSpecifiersFromPlistName:target:"))) {
-        dlclose(m_handle);
-        m_handle = nullptr;
-        throw std::runtime_error(libraryPath + ": defines no list controller class " + m_className);
-    }
+    pane->m_class = objc_getClass(pane->m_className.c_str());
+    if (!pane->m_class || !class_getInstanceMethod(pane->m_class, sel_registerName("loadSpecifiersFromPlistName:target:")))
+        return fail(libraryPath + ": defines no list controller class " + pane->m_className, ENOEXEC);
+    return pane;
 }
 
 PaneBundle::~PaneBundle()
@@ -92,11 +94,11 @@ PaneBundle::~PaneBundle()
         dlclose(m_handle);
 }
 
-rt::Ref<PRXRootListController> PaneBundle::openRootController() const
+Result<rt::Ref<PRXRootListController>> PaneBundle::openRootController() const
 {
     rt::Ref<PRXRootListController> root = rt::ref_cast<PRXRootListController>(makeController());
     if (!root)
-        throw std::runtime_error(className() + ": init answered no root list controller");
+        return fail(className() + ": init answered no root list controller", ENOEXEC);
     rt::send<Id>(root.get(), DW_SEL("specifiers"));
     if (std::string error = root->specifierError(); !error.empty()) {
         // The list names its file by where this machine keeps it; the device path is the one
@@ -104,7 +106,7 @@ rt::Ref<PRXRootListController> PaneBundle::openRootController() const
         const std::string folder = root->bundlePath().string() + "/";
         if (error.starts_with(folder))
             error = m_bundleDevicePath + "/" + error.substr(folder.size());
-        throw std::runtime_error(error);
+        return fail(error, EILSEQ);
     }
     return root;
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <foundation/FileDescriptor.h>
+
 namespace sim {
 
 std::filesystem::path PaneProcess::command()
@@ -31,33 +33,33 @@ PaneProcessResult PaneProcess::run(const std::filesystem::path& device, const st
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    int errors[2];
-    if (::pipe2(errors, O_CLOEXEC) != 0) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
         result.errors = std::string("cannot start the settings pane: ") + std::strerror(errno);
         return result;
     }
+    platform::FileDescriptor fromPane(ends[0]), toParent(ends[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, toParent.get(), STDERR_FILENO);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(errors[1]);
+    toParent.reset(); // the pane holds the only writing end: its end is the end of its errors
     if (spawned != 0) {
-        ::close(errors[0]);
         result.errors = program + ": cannot be started: " + std::strerror(spawned);
         return result;
     }
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(errors[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(fromPane.get(), buffer, sizeof buffer);
         if (n > 0)
             result.errors.append(buffer, static_cast<size_t>(n));
         else if (n == 0 || errno != EINTR)
             break;
     }
-    ::close(errors[0]);
+    fromPane.reset();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

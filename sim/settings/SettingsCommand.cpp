@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <ostream>
 #include <stdexcept>
@@ -93,11 +94,13 @@ int SettingsCommand::run()
     platform::DarwinSocketTransport::install();
     int status = 1;
     try {
-        status = perform();
-    } catch (const Refused& e) {
-        m_err << "duskwell settings: " << e.what() << "\n";
-        status = 2;
-    } catch (const std::exception& e) {
+        if (auto done = perform(); done) {
+            status = 0;
+        } else {
+            m_err << "duskwell settings: " << done.error().message << "\n";
+            status = done.error().code == ControlInput::kRefused ? 2 : 1;
+        }
+    } catch (const std::exception& e) { // the picture's writer, or a broken invariant
         m_err << "duskwell settings: " << e.what() << "\n";
         status = 1;
     }
@@ -106,15 +109,16 @@ int SettingsCommand::run()
     return status;
 }
 
-int SettingsCommand::perform()
+platform::Status SettingsCommand::perform()
 {
+    auto refused = [](std::string message) { return platform::fail(std::move(message), ControlInput::kRefused); };
     // Declared first so that it goes last: the library stays until its objects and classes are gone.
-    PaneBundle bundle;
+    DW_TRY_ASSIGN(const auto bundle, PaneBundle::load());
     struct EndsProcessFirst {
         ~EndsProcessFirst() { platform::Process::endCurrent(); }
     } endsProcess;
 
-    auto root = bundle.openRootController();
+    DW_TRY_ASSIGN(auto root, bundle->openRootController());
 
     PaneControls pane(*root);
     const auto& args = m_request.arguments;
@@ -130,13 +134,15 @@ int SettingsCommand::perform()
         const std::string key = args.empty() ? std::string() : args[0];
         const PaneItem* item = pane.find(key);
         if (!item)
-            throw Refused("no control stores \"" + key + "\"; the keys are " + joined(pane.keys()));
+            return refused("no control stores \"" + key + "\"; the keys are " + joined(pane.keys()));
         if (command == "get") {
             m_out << PaneControls::valueText(*item) << "\n";
-        } else if (ControlInput::apply(*item, args.size() > 1 ? args[1] : std::string()) == ControlInput::Outcome::AlreadyShown) {
-            m_out << key << " is already " << PaneControls::valueText(*item) << "; nothing changed\n";
         } else {
-            m_out << key << " = " << PaneControls::valueText(*item) << "\n";
+            DW_TRY_ASSIGN(const auto outcome, ControlInput::apply(*item, args.size() > 1 ? args[1] : std::string()));
+            if (outcome == ControlInput::Outcome::AlreadyShown)
+                m_out << key << " is already " << PaneControls::valueText(*item) << "; nothing changed\n";
+            else
+                m_out << key << " = " << PaneControls::valueText(*item) << "\n";
         }
     } else if (command == "respring") {
         const PaneItem* link = nullptr;
@@ -144,16 +150,16 @@ int SettingsCommand::perform()
             if (item.kind == PaneItem::Kind::Link)
                 link = &item;
         if (!link)
-            throw std::runtime_error(bundle.bundleDevicePath() + ": the pane has no link to tap");
+            return platform::fail(bundle->bundleDevicePath() + ": the pane has no link to tap", ENOENT);
         ControlInput::tapLink(*link);
         m_out << "respring requested\n";
     } else if (command == "render") {
         PanePicture::write(*root, args.empty() ? std::string() : args[0]);
     } else {
-        throw Refused("unknown command \"" + command + "\"");
+        return refused("unknown command \"" + command + "\"");
     }
     root = nullptr;
-    return 0;
+    return {};
 }
 
 } // namespace sim

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <foundation/Result.h>
+
 namespace sim {
 
 struct SettingsRequest {
@@ -31,7 +33,7 @@ public:
     int run();
 
 private:
-    int perform();
+    [[nodiscard]] platform::Status perform();
     std::string checkDevice() const;
 
     SettingsRequest m_request;

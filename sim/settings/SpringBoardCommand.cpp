@@ -140,7 +140,9 @@ void SpringBoardCommand::writeStatus(bool running) const
     const nlohmann::json status{{"pid", ::getpid()},       {"relaunches", relaunches},   {"running", running},
                                 {"hooks", hooks},          {"loadedLibraries", libraries}, {"loadErrors", errors},
                                 {"observing", observing}};
-    springboard::DeviceLayout(platform::Device::current()).writeFile(kStatusFile, status.dump(2) + "\n");
+    // The status is a report for whoever looks; SpringBoard goes on without it.
+    if (auto written = springboard::DeviceLayout(platform::Device::current()).writeFile(kStatusFile, status.dump(2) + "\n"); !written)
+        m_err << "duskwell springboard: " << written.error().message << "\n";
 }
 
 void SpringBoardCommand::relaunch(unsigned relaunches)

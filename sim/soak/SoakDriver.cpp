@@ -26,7 +26,7 @@ springboard::Host& host()
 {
     auto* h = springboard::Host::current();
     if (!h)
-        throw std::runtime_error("the host is not running");
+        throw std::logic_error("the host is not running"); // events come only between boot and end
     return *h;
 }
 
@@ -51,7 +51,15 @@ void collectTouchable(UIView* v, std::vector<UIView*>& out)
 
 } // namespace
 
-void SoakDriver::perform(const SoakEvent& e)
+platform::Status SoakDriver::perform(const SoakEvent& e)
+{
+    if (e.kind == SoakEvent::Kind::Preference)
+        return changePreference(e);
+    act(e);
+    return {};
+}
+
+void SoakDriver::act(const SoakEvent& e)
 {
     auto& device = platform::Device::current();
     using Kind = SoakEvent::Kind;
@@ -76,7 +84,7 @@ void SoakDriver::perform(const SoakEvent& e)
     case Kind::SwipeCard: return swipeCard(e);
     case Kind::Notify: host().insertNotification(e.notification); return;
     case Kind::Withdraw: host().withdrawNotification(e.text); return; // one already gone is no fault
-    case Kind::Preference: return changePreference(e);
+    case Kind::Preference: return;
     }
 }
 
@@ -141,10 +149,12 @@ void SoakDriver::swipeCard(const SoakEvent& e)
     drag(from.x, from.y, e);
 }
 
-void SoakDriver::changePreference(const SoakEvent& e)
+platform::Status SoakDriver::changePreference(const SoakEvent& e)
 {
-    sim::writePreferenceFile([&] { return platform::PropertyListFile::setValue(duskwell::kPreferenceFilePath, e.key, e.value); });
+    DW_TRY(sim::writePreferenceFile(
+        [&] { return platform::PropertyListFile::setValue(duskwell::kPreferenceFilePath, e.key, e.value); }));
     restart(e.restart);
+    return {};
 }
 
 void SoakDriver::restart(SoakEvent::Restart how)

@@ -6,6 +6,8 @@
 // does and then posts what the pane posts.
 #include <functional>
 
+#include <foundation/Result.h>
+
 #include "SoakEvent.h"
 
 namespace soak {
@@ -16,14 +18,16 @@ public:
     // events, as the host does.
     explicit SoakDriver(std::function<void(double)> runUntil) : m_runUntil(std::move(runUntil)) {}
 
-    void perform(const SoakEvent& event);
+    // Fails when the preference file cannot be written.
+    [[nodiscard]] platform::Status perform(const SoakEvent& event);
 
 private:
     void tap(double x, double y);
     void tapTouchableView(double fraction);
     void drag(double x, double y, const SoakEvent& event);
     void swipeCard(const SoakEvent& event);
-    void changePreference(const SoakEvent& event);
+    void act(const SoakEvent& event);
+    [[nodiscard]] platform::Status changePreference(const SoakEvent& event);
     void restart(SoakEvent::Restart how);
 
     std::function<void(double)> m_runUntil;

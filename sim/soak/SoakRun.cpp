@@ -1,5 +1,6 @@
 #include "SoakRun.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,42 +52,39 @@ SoakRun::~SoakRun()
 {
     springboard::Host::end();
     platform::Device::setCurrent(nullptr);
-    if (!m_folder.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
 }
 
-void SoakRun::prepareDevice()
+platform::Status SoakRun::prepareDevice()
 {
-    char folder[] = "/tmp/dw-soak-XXXXXX";
-    if (!mkdtemp(folder))
-        throw std::runtime_error("cannot make a device folder in /tmp");
-    m_folder = folder;
-    platform::Device::setCurrent(std::make_unique<platform::Device>(m_folder, std::make_unique<platform::VirtualClock>()));
+    auto folder = platform::TemporaryFolder::make("dw-soak");
+    if (!folder)
+        return platform::fail("cannot make a device folder in " + platform::TemporaryFolder::base().string(), folder.error().code);
+    m_folder = std::move(*folder);
+    platform::Device::setCurrent(std::make_unique<platform::Device>(m_folder.path(), std::make_unique<platform::VirtualClock>()));
     auto& device = platform::Device::current();
     device.timeZone = "Europe/Berlin";
     device.startDate = kStartDate;
     device.batteryState = 1;
     device.batteryLevel = 0.6f;
     const sim::DuskwellLayout layout(device);
-    layout.installExtension(m_options.extensionLibrary);
-    layout.installBoltImages(m_options.assetsFolder);
+    DW_TRY(layout.installExtension(m_options.extensionLibrary));
+    DW_TRY(layout.installBoltImages(m_options.assetsFolder));
     const auto prefs = m_events.initialPreferences();
     if (prefs.empty())
-        return;
+        return {};
     platform::PropertyList::Dictionary dictionary(prefs.begin(), prefs.end());
-    sim::writePreferenceFile(
+    return sim::writePreferenceFile(
         [&] { return platform::PropertyListFile::write(duskwell::kPreferenceFilePath, platform::PropertyList(std::move(dictionary))); });
 }
 
-void SoakRun::boot()
+platform::Status SoakRun::boot()
 {
     springboard::BootOptions options;
     options.imageName = "SpringBoard";
     auto& host = springboard::Host::boot(options);
     if (!host.state().loadErrors.empty())
-        throw std::runtime_error("the extension did not load: " + host.state().loadErrors.front());
+        return platform::fail("the extension did not load: " + host.state().loadErrors.front(), ENOEXEC);
+    return {};
 }
 
 void SoakRun::runUntil(double time)
@@ -178,9 +176,18 @@ int SoakRun::run()
 {
     m_objectsBefore = NSObject::liveObjects();
     std::string what = "boot";
+    // Failures on outside input (the device folder, the files laid into it, the preference
+    // file) come back as errors; an exception is a broken invariant in the host or extension.
+    // Both are reported as they always were.
+    auto failed = [&](const std::string& message) {
+        report(what, "exception: " + message);
+        return 1;
+    };
     try {
-        prepareDevice();
-        boot();
+        if (auto ready = prepareDevice(); !ready)
+            return failed(ready.error().message);
+        if (auto booted = boot(); !booted)
+            return failed(booted.error().message);
         runUntil(0);
         if (!step(what))
             return 1;
@@ -194,7 +201,8 @@ int SoakRun::run()
                 return 1;
             const SoakEvent event = m_events.next(localHour());
             what = event.describe();
-            m_driver.perform(event);
+            if (auto done = m_driver.perform(event); !done)
+                return failed(done.error().message);
             ++m_eventCount;
             m_lastEvent = now();
             m_idleTimerDone = m_quietLookDone = false;
@@ -203,8 +211,7 @@ int SoakRun::run()
         }
         runUntil(end);
     } catch (const std::exception& e) {
-        report(what, std::string("exception: ") + e.what());
-        return 1;
+        return failed(e.what());
     }
     if (!endAndCountObjects())
         return 1;

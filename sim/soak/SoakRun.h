@@ -16,6 +16,9 @@
 #include <optional>
 #include <string>
 
+#include <foundation/Result.h>
+#include <foundation/TemporaryFolder.h>
+
 #include "EventGenerator.h"
 #include "SoakDriver.h"
 #include "SoakInvariants.h"
@@ -41,8 +44,8 @@ public:
     int run();
 
 private:
-    void prepareDevice();
-    void boot();
+    [[nodiscard]] platform::Status prepareDevice();
+    [[nodiscard]] platform::Status boot();
     void runUntil(double time);
     int localHour() const;
     // Checks every invariant after a step; false (after the report) when one broke.
@@ -56,7 +59,7 @@ private:
     EventGenerator m_events;
     SoakDriver m_driver;
     SoakInvariants m_invariants;
-    std::filesystem::path m_folder;
+    platform::TemporaryFolder m_folder;
     double m_lastEvent = 0;
     bool m_idleTimerDone = false;
     bool m_quietLookDone = false;

@@ -10,21 +10,22 @@
 #include <fstream>
 #include <string>
 
+#include <foundation/TemporaryFolder.h>
 #include <prefixui/PSListController.h>
 #include <prefixui/PSSpecifier.h>
 
 namespace {
 
+// The bundle's folder, made on the first input and removed when the fuzzer exits.
 const std::filesystem::path& bundleFolder()
 {
-    static const std::filesystem::path folder = [] {
-        char tmpl[] = "/tmp/duskwell-specifier-fuzz-XXXXXX";
-        const char* made = mkdtemp(tmpl);
+    static const platform::TemporaryFolder folder = [] {
+        auto made = platform::TemporaryFolder::make("duskwell-specifier-fuzz");
         if (!made)
             std::abort();
-        return std::filesystem::path(made);
+        return std::move(*made);
     }();
-    return folder;
+    return folder.path();
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 namespace platform {
 inline void PrintTo(const PropertyList& v, std::ostream* os)
 {
-    *os << PropertyListCodec::write(v, PropertyListCodec::Format::XML).value_or("<unprintable property list>");
+    *os << PropertyListCodec::write(v, PropertyListCodec::Format::XML).valueOr("<unprintable property list>");
 }
 inline void PrintTo(PropertyListCodec::Format f, std::ostream* os) { *os << (f == PropertyListCodec::Format::XML ? "XML" : "binary"); }
 } // namespace platform

@@ -152,7 +152,7 @@ TEST_F(PropertyListWritersTest, OnlyAFileThatWasReadAndIsNoDictionaryIsReplaced)
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(folder());
         c.prepare();
-        PropertyListFile::Outcome stored;
+        platform::Status stored;
         {
             WithoutReadOverride unprivileged;
             if (!unprivileged.effective())
@@ -160,12 +160,12 @@ TEST_F(PropertyListWritersTest, OnlyAFileThatWasReadAndIsNoDictionaryIsReplaced)
             stored = PropertyListFile::setValue(kPath, "k", 3);
         }
         if (c.replaced) {
-            EXPECT_TRUE(stored) << stored.error;
+            EXPECT_TRUE(stored) << stored.error().message;
             EXPECT_EQ(PropertyListFile::read(kPath), PropertyList(Dict{{"k", 3}}));
         } else {
             EXPECT_FALSE(stored);
-            EXPECT_NE(stored.error.find(kPath), std::string::npos) << stored.error;
-            EXPECT_NE(stored.error.find(c.why), std::string::npos) << stored.error;
+            EXPECT_NE(stored.error().message.find(kPath), std::string::npos) << stored.error().message;
+            EXPECT_NE(stored.error().message.find(c.why), std::string::npos) << stored.error().message;
             EXPECT_TRUE(c.untouched());
         }
     }

@@ -73,8 +73,8 @@ TEST_F(InspectorTest, NamesThatMakeCopyOrFreeObjectsAreNeverCalled)
         const std::string why = inspector.check(path);
         EXPECT_NE(why.find("\"" + name + "\" is not a getter"), std::string::npos) << why;
         auto read = inspector.read(path);
-        EXPECT_FALSE(read.value);
-        EXPECT_EQ(read.error, "probe: " + why);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().message, "probe: " + why);
     }
     EXPECT_EQ(Probe::changes, 0);
 }
@@ -82,16 +82,16 @@ TEST_F(InspectorTest, NamesThatMakeCopyOrFreeObjectsAreNeverCalled)
 TEST_F(InspectorTest, GettersAreReadEvenWhenTheirNamesStartLikeOneOfThose)
 {
     EXPECT_EQ(inspector.check("probe.initialLevel"), "");
-    ASSERT_TRUE(inspector.read("probe.initialLevel").value);
-    EXPECT_EQ(inspector.read("probe.initialLevel").value->as<int64_t>(), 3);
-    EXPECT_EQ(inspector.read("probe.value").value->as<int64_t>(), 7);
+    ASSERT_TRUE(inspector.read("probe.initialLevel"));
+    EXPECT_EQ(inspector.read("probe.initialLevel")->as<int64_t>(), 3);
+    EXPECT_EQ(inspector.read("probe.value")->as<int64_t>(), 7);
     EXPECT_EQ(inspector.check("probe.value"), "");
 }
 
 TEST_F(InspectorTest, AnUnknownRootIsFoundBeforeAnythingIsRead)
 {
     EXPECT_EQ(inspector.check("nothing.value"), "unknown root \"nothing\" (roots: probe, class:NAME)");
-    EXPECT_EQ(inspector.read("nothing.value").error, "unknown root \"nothing\" (roots: probe, class:NAME)");
+    EXPECT_EQ(inspector.read("nothing.value").error().message, "unknown root \"nothing\" (roots: probe, class:NAME)");
     EXPECT_EQ(inspector.rootNames(), std::vector<std::string>{"probe"});
 }
 

@@ -28,7 +28,7 @@ protected:
 TEST_F(Layout, InstallsTheExtensionAsDuskwellForSpringBoard)
 {
     write("libDuskwell.so", "library bytes");
-    layout().installExtension(source() / "libDuskwell.so");
+    ASSERT_TRUE(layout().installExtension(source() / "libDuskwell.so"));
 
     EXPECT_EQ(contents("/Library/MobileSubstrate/DynamicLibraries/Duskwell.dylib"), "library bytes");
     auto filter = platform::PropertyListCodec::read(contents("/Library/MobileSubstrate/DynamicLibraries/Duskwell.plist"));
@@ -52,7 +52,7 @@ TEST_F(Layout, CopiesOnlyTheBoltImages)
 
 TEST_F(Layout, TheProjectsBoltImagesInstall)
 {
-    EXPECT_GE(layout().installBoltImages(DW_ASSETS), 2u);
+    EXPECT_GE(layout().installBoltImages(DW_ASSETS).valueOr(0), 2u);
     EXPECT_TRUE(std::filesystem::is_regular_file(hostPath(support("bolt@2x.png"))));
 }
 
@@ -77,12 +77,9 @@ TEST_F(Layout, InstallsTheWholeProjectOrNamesTheMissingFile)
     EXPECT_TRUE(std::filesystem::is_regular_file(hostPath("/Library/PreferenceLoader/Preferences/DuskwellPrefs.plist")));
 
     files.extensionLibrary = source() / "lib/missing.so";
-    try {
-        layout().installAll(files);
-        ADD_FAILURE() << "a missing library was laid out";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("missing.so"), std::string::npos) << e.what();
-    }
+    const auto refused = layout().installAll(files);
+    ASSERT_FALSE(refused) << "a missing library was laid out";
+    EXPECT_NE(refused.error().message.find("missing.so"), std::string::npos) << refused.error().message;
 }
 
 } // namespace

@@ -34,12 +34,7 @@ protected:
     void writeInfo(const PropertyList& info) const { std::ofstream(m_bundle / "Info.plist") << xml(info); }
     std::string install() const
     {
-        try {
-            springboard::DeviceLayout(platform::Device::current()).installPreferenceBundle(m_bundle, m_entry);
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-        return {};
+        return springboard::DeviceLayout(platform::Device::current()).installPreferenceBundle(m_bundle, m_entry).error().message;
     }
 
     std::filesystem::path m_source, m_bundle, m_entry;

@@ -57,7 +57,7 @@ protected:
         return out.str();
     }
     // The file's dictionary as it reads now (nothing when it is missing or unreadable).
-    std::optional<platform::PropertyList> stored() const { return platform::PropertyListFile::read(kFile); }
+    platform::Result<platform::PropertyList> stored() const { return platform::PropertyListFile::read(kFile); }
 
 private:
     std::filesystem::path m_root;

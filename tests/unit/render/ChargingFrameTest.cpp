@@ -29,8 +29,8 @@ protected:
         device.batteryState = 1;
         device.batteryLevel = 0.6f;
         const sim::DuskwellLayout layout(device);
-        layout.installExtension(DW_EXTENSION);
-        layout.installBoltImages(DW_ASSETS);
+        ASSERT_TRUE(layout.installExtension(DW_EXTENSION));
+        ASSERT_TRUE(layout.installBoltImages(DW_ASSETS));
     }
     void TearDown() override
     {

@@ -3,6 +3,8 @@
 // its status and a text body saying why.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -52,7 +54,7 @@ protected:
     }
     void SetUp() override
     {
-        port = front.bind("127.0.0.1", 0);
+        port = front.bind("127.0.0.1", 0).valueOr(-1);
         front.start();
     }
     httplib::Client client() const
@@ -337,7 +339,7 @@ TEST(HttpFrontEnd, RequestsBeyondTheWorkersAndTheirWaitingPlacesAreRefusedAtOnce
     limits.connectionWorkers = 1; // two workers with the stream's
     limits.maxWaitingConnections = 2;
     HttpFrontEnd front(queue, hub, Controls(platform::ScreenModel{}), &pane, limits);
-    const int port = front.bind("127.0.0.1", 0);
+    const int port = front.bind("127.0.0.1", 0).valueOr(-1);
     front.start();
     struct Held { // released and joined however the test ends, before the server stops
         BlockingPane& pane;
@@ -378,7 +380,7 @@ TEST(HttpFrontEnd, OversizedRequestsAreRefusedBeforeTheyAreRead)
     MainQueue queue([] {});
     FrameHub hub(1);
     HttpFrontEnd front(queue, hub, Controls(platform::ScreenModel{}), nullptr);
-    const int port = front.bind("127.0.0.1", 0);
+    const int port = front.bind("127.0.0.1", 0).valueOr(-1);
     front.start();
     std::string manyHeaders, bigHeaders;
     for (int i = 0; i < 5000; ++i) // small lines, none of them too long on its own
@@ -423,7 +425,7 @@ TEST(HttpFrontEnd, ARequestNotWholeWithinItsDeadlineIsAnsweredAndClosed)
     HttpLimits limits;
     limits.requestDeadline = 300ms;
     HttpFrontEnd front(queue, hub, Controls(platform::ScreenModel{}), nullptr, limits);
-    const int port = front.bind("127.0.0.1", 0);
+    const int port = front.bind("127.0.0.1", 0).valueOr(-1);
     front.start();
     const int fd = connectTo(port);
     std::atomic<bool> done{false};
@@ -450,7 +452,7 @@ TEST(HttpFrontEnd, SlowClientsLeaveTheWorkersToRealRequests)
     HttpLimits limits;
     limits.requestDeadline = 60s;
     HttpFrontEnd front(queue, hub, Controls(platform::ScreenModel{}), nullptr, limits);
-    const int port = front.bind("127.0.0.1", 0);
+    const int port = front.bind("127.0.0.1", 0).valueOr(-1);
     front.start();
     constexpr int kSlow = 200;
     std::vector<int> slow;
@@ -485,16 +487,14 @@ TEST(HttpFrontEnd, APortInUseIsAnErrorNotAShare)
     MainQueue queue([] {});
     FrameHub hub(1);
     HttpFrontEnd first(queue, hub, Controls(platform::ScreenModel{}), nullptr);
-    const int port = first.bind("127.0.0.1", 0);
+    const int port = first.bind("127.0.0.1", 0).valueOr(-1);
     HttpFrontEnd second(queue, hub, Controls(platform::ScreenModel{}), nullptr);
-    try {
-        second.bind("127.0.0.1", port);
-        ADD_FAILURE() << "a second server took the port";
-    } catch (const std::runtime_error& e) {
-        // The message says where and why.
-        EXPECT_NE(std::string(e.what()).find("127.0.0.1 port " + std::to_string(port) + ": Address already in use"), std::string::npos)
-            << e.what();
-    }
+    const auto refused = second.bind("127.0.0.1", port);
+    ASSERT_FALSE(refused) << "a second server took the port";
+    // The message says where and why.
+    EXPECT_NE(refused.error().message.find("127.0.0.1 port " + std::to_string(port) + ": Address already in use"), std::string::npos)
+        << refused.error().message;
+    EXPECT_EQ(refused.error().code, EADDRINUSE);
 }
 
 TEST(HttpFrontEnd, AnswersOnlyToTheLoopbackNamesOfItsPort)
@@ -502,7 +502,7 @@ TEST(HttpFrontEnd, AnswersOnlyToTheLoopbackNamesOfItsPort)
     MainQueue queue([] {});
     FrameHub hub(1);
     HttpFrontEnd front(queue, hub, Controls(platform::ScreenModel{}), nullptr);
-    const int port = front.bind("127.0.0.1", 0);
+    const int port = front.bind("127.0.0.1", 0).valueOr(-1);
     front.start();
     for (const std::string& host : {"127.0.0.1:" + std::to_string(port), "localhost:" + std::to_string(port)}) {
         httplib::Client c("127.0.0.1", port);

@@ -23,7 +23,7 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         device = std::filesystem::canonical(tmpl);
         platform::Device::setCurrent(std::make_unique<platform::Device>(device, std::make_unique<platform::VirtualClock>()));
-        springboard::DeviceLayout(platform::Device::current()).installPreferenceBundle(DW_PANE_BUNDLE, DW_PANE_ENTRY);
+        ASSERT_TRUE(springboard::DeviceLayout(platform::Device::current()).installPreferenceBundle(DW_PANE_BUNDLE, DW_PANE_ENTRY));
         platform::Device::setCurrent(nullptr);
     }
     void TearDown() override { std::filesystem::remove_all(device); }

@@ -40,7 +40,7 @@ protected:
 TEST_F(Layout, InstallsTheLibraryWithAnXmlFilterNamingItsExecutables)
 {
     write(source() / "libThing.so", "library bytes");
-    DeviceLayout(device()).installExtension(source() / "libThing.so", "Thing", {"SpringBoard", "Preferences"});
+    ASSERT_TRUE(DeviceLayout(device()).installExtension(source() / "libThing.so", "Thing", {"SpringBoard", "Preferences"}));
 
     EXPECT_EQ(contentsOf(onHost("/Library/MobileSubstrate/DynamicLibraries/Thing.dylib")), "library bytes");
     const std::string xml = contentsOf(onHost("/Library/MobileSubstrate/DynamicLibraries/Thing.plist"));
@@ -57,9 +57,9 @@ TEST_F(Layout, InstallsTheLibraryWithAnXmlFilterNamingItsExecutables)
 TEST_F(Layout, ReinstallingReplacesTheLibrary)
 {
     write(source() / "lib.so", "first");
-    DeviceLayout(device()).installExtension(source() / "lib.so", "Thing", {"SpringBoard", "Preferences"});
+    ASSERT_TRUE(DeviceLayout(device()).installExtension(source() / "lib.so", "Thing", {"SpringBoard", "Preferences"}));
     write(source() / "lib.so", "second");
-    DeviceLayout(device()).installExtension(source() / "lib.so", "Thing", {"SpringBoard"});
+    ASSERT_TRUE(DeviceLayout(device()).installExtension(source() / "lib.so", "Thing", {"SpringBoard"}));
     EXPECT_EQ(contentsOf(onHost("/Library/MobileSubstrate/DynamicLibraries/Thing.dylib")), "second");
     EXPECT_FALSE(std::filesystem::exists(onHost("/Library/MobileSubstrate/DynamicLibraries/Thing.dylib.partial")));
 }
@@ -67,18 +67,11 @@ TEST_F(Layout, ReinstallingReplacesTheLibrary)
 TEST_F(Layout, FailuresNameTheFile)
 {
     DeviceLayout layout(device());
-    auto message = [](auto&& f) {
-        try {
-            f();
-        } catch (const std::runtime_error& e) {
-            return std::string(e.what());
-        }
-        return std::string("no error");
-    };
-    EXPECT_NE(message([&] { layout.installExtension(source() / "missing.so", "Missing", {"SpringBoard"}); }).find("missing.so"), std::string::npos);
-    EXPECT_NE(message([&] { layout.writeFile("/../outside", "x"); }).find("outside the device"), std::string::npos);
-    EXPECT_NE(message([&] { layout.installIcon("../escape", source() / "x.png"); }).find("no bundle identifier"), std::string::npos);
-    EXPECT_NE(message([&] { layout.installExtension(source() / "x", "a/b", {}); }).find("no extension name"), std::string::npos);
+    auto message = [](const platform::Status& s) { return s ? std::string("no error") : s.error().message; };
+    EXPECT_NE(message(layout.installExtension(source() / "missing.so", "Missing", {"SpringBoard"})).find("missing.so"), std::string::npos);
+    EXPECT_NE(message(layout.writeFile("/../outside", "x")).find("outside the device"), std::string::npos);
+    EXPECT_NE(message(layout.installIcon("../escape", source() / "x.png")).find("no bundle identifier"), std::string::npos);
+    EXPECT_NE(message(layout.installExtension(source() / "x", "a/b", {})).find("no extension name"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(root().parent_path() / "outside"));
 }
 

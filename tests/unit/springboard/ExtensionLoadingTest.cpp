@@ -1,3 +1,10 @@
+#include <cstdio>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <foundation/PropertyListCodec.h>
 #include <runtime/Runtime.h>
 #include <springboard/ExtensionLoader.h>
@@ -124,15 +131,61 @@ TEST_F(ExtensionLoading, SpringBoardProcessDefinesEveryHostClassBeforeLoading)
         EXPECT_NE(objc_getClass(std::string(name).c_str()), nullptr) << name;
 }
 
+// A filter file is read within a small limit: one of many gigabytes (sparse, so it costs no
+// disk) is skipped from its size, never read whole. The address space is lowered far below the
+// file's size in a child, so an attempt to read it all cannot succeed quietly.
+TEST_F(ExtensionLoading, AHugeFilterIsSkippedUnread)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a lowered address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a lowered address-space limit";
+#endif
+#endif
+    installTestExtension({"SpringBoard"}, "Huge");
+    const auto filter = root() / "Library/MobileSubstrate/DynamicLibraries/Huge.plist";
+    constexpr off_t kHuge = off_t(8) << 30;
+    {
+        std::ofstream grow(filter, std::ios::binary | std::ios::trunc);
+        grow << "<plist><dict><key>Filter</key><dict><key>Executables</key><array><string>SpringBoard</string></array></dict></dict></plist>";
+    }
+    ASSERT_EQ(::truncate(filter.c_str(), kHuge), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // What the process maps now, plus room for the loader but not for the file.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+        struct rlimit lowered {};
+        lowered.rlim_cur = lowered.rlim_max = limit;
+        if (::setrlimit(RLIMIT_AS, &lowered) != 0)
+            std::_Exit(3);
+        try {
+            ExtensionLoader loader;
+            const size_t opened = loader.loadFor("SpringBoard");
+            std::_Exit(opened == 0 && loader.errors().empty() ? 0 : 1);
+        } catch (...) {
+            std::_Exit(2); // out of memory: the filter was read
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the loader died reading the filter (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(ExtensionLoading, AFilterWithoutItsLibraryIsReported)
 {
-    springboard::DeviceLayout(device()).writeFile("/Library/MobileSubstrate/DynamicLibraries/Orphan.plist",
-                                                  *platform::PropertyListCodec::write(filterOf(PropertyList(PropertyList::Array{"SpringBoard"})),
-                                                                                      platform::PropertyListCodec::Format::XML));
-    springboard::DeviceLayout(device()).writeFile("/Library/MobileSubstrate/DynamicLibraries/Broken.dylib", "not a library");
-    springboard::DeviceLayout(device()).writeFile("/Library/MobileSubstrate/DynamicLibraries/Broken.plist",
-                                                  *platform::PropertyListCodec::write(filterOf(PropertyList(PropertyList::Array{"SpringBoard"})),
-                                                                                      platform::PropertyListCodec::Format::XML));
+    ASSERT_TRUE(springboard::DeviceLayout(device()).writeFile("/Library/MobileSubstrate/DynamicLibraries/Orphan.plist",
+                                                              *platform::PropertyListCodec::write(filterOf(PropertyList(PropertyList::Array{"SpringBoard"})),
+                                                                                                  platform::PropertyListCodec::Format::XML)));
+    ASSERT_TRUE(springboard::DeviceLayout(device()).writeFile("/Library/MobileSubstrate/DynamicLibraries/Broken.dylib", "not a library"));
+    ASSERT_TRUE(springboard::DeviceLayout(device()).writeFile("/Library/MobileSubstrate/DynamicLibraries/Broken.plist",
+                                                              *platform::PropertyListCodec::write(filterOf(PropertyList(PropertyList::Array{"SpringBoard"})),
+                                                                                                  platform::PropertyListCodec::Format::XML)));
     Host::boot({});
     EXPECT_TRUE(state().loadedLibraries.empty());
     ASSERT_EQ(state().loadErrors.size(), 2u);

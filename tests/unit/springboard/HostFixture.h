@@ -36,7 +36,7 @@ protected:
 
     void installTestExtension(const std::vector<std::string>& executables = {"SpringBoard"}, const std::string& name = "TestExtension")
     {
-        springboard::DeviceLayout(device()).installExtension(DW_TEST_EXTENSION, name, executables);
+        ASSERT_TRUE(springboard::DeviceLayout(device()).installExtension(DW_TEST_EXTENSION, name, executables));
     }
 
     static springboard::Host& host() { return *springboard::Host::current(); }

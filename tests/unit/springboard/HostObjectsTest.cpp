@@ -76,8 +76,8 @@ TEST_F(HostObjects, RegisteredIconsComeFromTheirPictureOrAreAbsent)
     const auto hostPicture = root() / "red.png";
     ASSERT_EQ(cairo_surface_write_to_png(UIGraphicsGetCurrentContext()->bitmap(), hostPicture.c_str()), CAIRO_STATUS_SUCCESS);
     UIGraphicsEndImageContext();
-    springboard::DeviceLayout(device()).installIcon("com.example.red", hostPicture);
-    springboard::DeviceLayout(device()).copyFile(hostPicture, "/var/mobile/red-too.png");
+    ASSERT_TRUE(springboard::DeviceLayout(device()).installIcon("com.example.red", hostPicture));
+    ASSERT_TRUE(springboard::DeviceLayout(device()).copyFile(hostPicture, "/var/mobile/red-too.png"));
 
     BootOptions options;
     options.icons = {{"com.example.none", std::nullopt}, {"com.example.named", "/var/mobile/red-too.png"},

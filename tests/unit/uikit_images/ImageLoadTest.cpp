@@ -1,5 +1,7 @@
 #include "ImageFixtures.h"
 
+#include <cerrno>
+
 #include <foundation/NSString.h>
 
 namespace {
@@ -101,6 +103,26 @@ TEST_F(ImageLoad, AnythingButOneCompleteWellFormedPngGivesNil)
     EXPECT_EQ(UIImage::imageWithContentsOfFile("/Library/missing.png"), nullptr);
     EXPECT_EQ(UIImage::imageWithContentsOfFile(""), nullptr);
     EXPECT_EQ(UIImage::imageWithContentsOfFile(static_cast<const NSString*>(nullptr)), nullptr);
+
+    // load() says which.
+    const struct {
+        const char* path;
+        int code;
+        const char* message;
+    } why[] = {
+        {"/Library/missing.png", ENOENT, "/Library/missing.png: No such file or directory"},
+        {"/Library/folder.png", EINVAL, "/Library/folder.png: not a regular file"},
+        {"/Library/text.png", EILSEQ, "/Library/text.png: not a PNG picture of at most 16777216 pixels"},
+        {"/../outside.png", EXDEV, "/../outside.png: outside the device"},
+        {"", EINVAL, "no file name"},
+    };
+    for (const auto& c : why) {
+        const auto loaded = UIImage::load(c.path);
+        ASSERT_FALSE(loaded) << c.path;
+        EXPECT_EQ(loaded.error().code, c.code) << c.path;
+        EXPECT_EQ(loaded.error().message, c.message);
+    }
+    EXPECT_TRUE(UIImage::load("/Library/good.png"));
 }
 
 TEST_F(ImageLoad, PixelCountIsCappedOnCompleteFilesToo)
