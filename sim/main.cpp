@@ -58,13 +58,10 @@ private:
 int checkOutputs(const std::vector<scenario::Scenario>& parsed, const sim::RunOptions& options, const std::string& outDir)
 {
     auto check = [](const char* option, const sim::FrameRecorderOptions& outputs) {
-        try {
-            sim::FrameRecorder::checkOutputs(outputs);
-            return true;
-        } catch (const std::exception& e) {
-            std::cerr << "duskwell: " << option << ": " << e.what() << "\n";
-            return false;
-        }
+        const platform::Status writable = sim::FrameRecorder::checkOutputs(outputs);
+        if (!writable)
+            std::cerr << "duskwell: " << option << ": " << writable.error().message << "\n";
+        return writable.ok();
     };
     bool ok = true;
     sim::FrameRecorderOptions one;

@@ -202,9 +202,12 @@ void ScenarioRunner::settle(double time)
 {
     if (auto* h = springboard::Host::current()) {
         PostRecorder::shared().attach();
-        if (m_recorder)
-            m_recorder->runTo(time, [h](double t) { h->runUntil(t); }, m_lastEvent);
-        else
+        if (m_recorder) {
+            auto runUntil = [h](double t) { h->runUntil(t); };
+            const platform::Status drawn = m_recorder->runTo(time, runUntil, m_lastEvent);
+            if (!drawn)
+                throw std::runtime_error(drawn.error().message);
+        } else
             h->runUntil(time);
         PostRecorder::shared().attach();
     }
@@ -280,7 +283,10 @@ void ScenarioRunner::perform(const scenario::Step& step)
         return;
     }
     if (step.command == "snapshot") {
-        writeSnapshot(m_scenario.resolve(step.args.at(0).text().value_or("")));
+        if (platform::Status written = writeSnapshot(m_scenario.resolve(step.args.at(0).text().value_or(""))); !written) {
+            fail(step, step.command + ": " + written.error().message);
+            return;
+        }
         platform::Trace::lazy("picture", [&] { return "snapshot " + std::string(step.args.at(0).text().value_or("")); });
         return;
     }
@@ -333,7 +339,10 @@ int ScenarioRunner::run()
             pictures.sheet = m_options.sheet;
             pictures.gif = m_options.gif;
             pictures.duration = endTime();
-            m_recorder = std::make_unique<FrameRecorder>(pictures);
+            auto recorder = FrameRecorder::create(pictures);
+            if (!recorder)
+                throw std::runtime_error(recorder.error().message);
+            m_recorder = std::move(*recorder);
         }
         prepareDevice();
         boot();
@@ -350,7 +359,8 @@ int ScenarioRunner::run()
         }
         if (m_recorder) {
             settle(endTime());
-            m_recorder->finish();
+            if (platform::Status finished = m_recorder->finish(); !finished)
+                throw std::runtime_error(finished.error().message);
         }
     } catch (const std::exception& e) {
         ++m_failures;
