@@ -78,10 +78,10 @@ struct Settings {
 
 // Screens are mostly runs of equal pixels and vertical gradients. Measured on frames of the
 // examples at 1125 x 2436, per frame on one core: subtracting the row above and matching runs
-// only (27 ms, 144 KB) is the fastest setting that is not larger; a fast hash search takes as
-// long for 197 KB (no filter: 21 ms, but 167 KB), the other filters cost 5 to 60 % more, and
-// trying every filter a row three times as much, for files a sixth smaller. Pictures written
-// once search for repeats as well.
+// only (28 ms, 144 KB) is the fastest setting that is not larger; a fast hash search takes as
+// long for 197 KB (without a filter 26 ms, but 167 KB), the other filters cost 8 to 90 % more,
+// and trying every filter a row three times as much, for files a sixth smaller. Pictures
+// written once search for repeats as well.
 Settings settingsFor(PngEncoder::Effort effort)
 {
     switch (effort) {

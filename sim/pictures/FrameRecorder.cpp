@@ -129,6 +129,7 @@ platform::Status FrameRecorder::drawFrame(double seconds, std::string_view lastE
             DW_TRY_ASSIGN(m_gif, GifWriter::open(std::move(*m_gifFile), (frame.width() + gifFactor - 1) / gifFactor,
                                                  (frame.height() + gifFactor - 1) / gifFactor));
             m_gifFile.reset();
+            m_gifStage = std::make_unique<WorkerPool>(1);
         }
         std::optional<std::filesystem::path> png;
         if (m_options.framesFolder)
@@ -163,10 +164,25 @@ platform::Status FrameRecorder::collectOldest()
     Encoded done = oldest.work.get();
     if (!done.written.ok() && m_failure.ok())
         m_failure = done.written;
-    if (m_gif && m_failure.ok())
-        if (platform::Status added = m_gif->addFrame(std::move(done.indices), oldest.delay); !added.ok())
-            m_failure = added;
+    if (m_gif && m_failure.ok()) {
+        // One thread stores them, so in the order given.
+        m_gifStored.push_back(m_gifStage->submit([gif = m_gif.get(), indices = std::move(done.indices), delay = oldest.delay]() mutable {
+            return gif->addFrame(std::move(indices), delay);
+        }));
+    }
+    collectStored(false);
     return m_failure;
+}
+
+void FrameRecorder::collectStored(bool all)
+{
+    while (!m_gifStored.empty() &&
+           (all || m_gifStored.size() > m_inFlightLimit || m_gifStored.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+        platform::Status stored = m_gifStored.front().get();
+        m_gifStored.pop_front();
+        if (!stored.ok() && m_failure.ok())
+            m_failure = stored;
+    }
 }
 
 void FrameRecorder::reportProgress()
@@ -196,6 +212,7 @@ platform::Status FrameRecorder::finish()
     m_finished = true;
     while (!m_pending.empty())
         (void)collectOldest();
+    collectStored(true);
     clearProgress();
     DW_TRY(m_failure);
     if (m_sheet)

@@ -10,7 +10,7 @@
 //
 // Frames are drawn on the calling thread, in order; what follows the drawing (PNG encoding and
 // writing, the GIF's scaling and palette) runs on worker threads, one frame a job, and the
-// GIF takes the frames back in order, so the files are the same from run to run. At most a
+// GIF's own thread takes the frames back in order, so the files are the same from run to run. At most a
 // few frames more than there are workers wait at once: drawing waits for the oldest when that
 // many do. A frame that fails to be written is reported by the next call that returns a
 // Status (frames drawn after it may still be written).
@@ -98,6 +98,8 @@ private:
     platform::Status drawFrame(double seconds, std::string_view lastEvent);
     // Takes back the oldest frame's work (waiting for it), giving its indices to the GIF.
     platform::Status collectOldest();
+    // Notes the GIF frames stored by now; with `all`, waits for every one.
+    void collectStored(bool all);
     void reportProgress();
     std::filesystem::path frameFile(size_t index) const;
 
@@ -109,6 +111,10 @@ private:
     std::deque<Pending> m_pending;
     size_t m_inFlightLimit = 1;
     platform::Status m_failure; // the first frame that could not be written
+    // The GIF's own thread, which stores the frames (changed rectangle, LZW) in the order they
+    // come; made after m_gif, so it ends first.
+    std::unique_ptr<WorkerPool> m_gifStage;
+    std::deque<std::future<platform::Status>> m_gifStored;
     std::ostream* m_progress = nullptr;
     size_t m_frames = 0;
     bool m_progressShown = false;
