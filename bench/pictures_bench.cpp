@@ -103,7 +103,6 @@ struct Scene {
     {
         options.fps = 10;
         options.quiet = true;
-        options.workers = kCores;
         auto recorder = sim::FrameRecorder::create(options);
         if (!recorder)
             throw std::runtime_error(recorder.error().message);

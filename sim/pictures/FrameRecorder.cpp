@@ -22,8 +22,10 @@ namespace {
 
 // Widest animated picture and sheet thumbnail, in pixels; frames are reduced by whole factors.
 constexpr int kGifWidth = 400, kThumbnailWidth = 150;
-// More workers than this gain nothing: drawing on the calling thread sets the pace by then.
-constexpr unsigned kMostWorkers = 8;
+// Two workers a processor: a frame's file is synced to the disk before it is renamed, which
+// keeps its worker waiting about as long as encoding keeps it busy. More than eight gain
+// nothing (drawing on the calling thread sets the pace by then) and would hold more frames.
+constexpr unsigned kWorkersPerProcessor = 2, kMostWorkers = 8;
 
 int reduction(int width, int limit) { return std::max(1, (width + limit - 1) / limit); }
 
@@ -54,7 +56,7 @@ platform::Result<std::unique_ptr<FrameRecorder>> FrameRecorder::create(FrameReco
         recorder->m_gifFile.emplace(std::move(gif));
     }
     if (o.framesFolder || o.gif) {
-        const unsigned workers = std::min(o.workers ? o.workers : WorkerPool::availableProcessors(), kMostWorkers);
+        const unsigned workers = o.workers ? o.workers : std::min(WorkerPool::availableProcessors() * kWorkersPerProcessor, kMostWorkers);
         recorder->m_workers = std::make_unique<WorkerPool>(workers);
         recorder->m_inFlightLimit = workers + 2;
     }

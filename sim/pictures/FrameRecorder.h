@@ -52,7 +52,7 @@ struct FrameRecorderOptions {
     double duration = 0;           // the time of the last frame, for "of M" in the progress line (0: unknown)
     std::ostream* progress = nullptr; // null: stderr when it is a terminal, else none
     bool quiet = false;            // no progress line at all
-    unsigned workers = 0;          // threads for encoding (0: one per processor the process may use)
+    unsigned workers = 0;          // threads for encoding and writing (0: two per processor the process may use, at most 8)
 };
 
 class FrameRecorder {
