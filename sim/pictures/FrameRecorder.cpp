@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include <render/BoxBlur.h>
@@ -28,6 +29,17 @@ constexpr int kGifWidth = 400, kThumbnailWidth = 150;
 constexpr unsigned kWorkersPerProcessor = 2, kMostWorkers = 8;
 
 int reduction(int width, int limit) { return std::max(1, (width + limit - 1) / limit); }
+
+bool samePixels(const render::Surface& a, const render::Surface& b)
+{
+    if (a.width() != b.width() || a.height() != b.height() || a.stride() != b.stride())
+        return false;
+    const auto row = static_cast<size_t>(a.width()) * 4;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.data() + static_cast<std::ptrdiff_t>(y) * a.stride(), b.data() + static_cast<std::ptrdiff_t>(y) * b.stride(), row) != 0)
+            return false;
+    return true;
+}
 
 // Centiseconds frame `index` is shown for; rounding each frame's start keeps the total exact.
 int delayOf(size_t index, double fps)
@@ -137,16 +149,11 @@ platform::Status FrameRecorder::drawFrame(double seconds, std::string_view lastE
         if (m_options.framesFolder)
             png = frameFile(m_frames);
         const bool gif = m_gif != nullptr;
-        auto work = m_workers->submit([frame = std::move(frame), png = std::move(png), gif, gifFactor]() -> Encoded {
-            Encoded out;
-            if (png) {
-                auto bytes = render::PngEncoder::encode(frame.get(), render::PngEncoder::Effort::Fastest);
-                out.written = bytes ? render::PictureFile::write(*png, *bytes) : platform::Status(bytes.error());
-            }
-            if (gif)
-                out.indices = Palette::quantise(render::BoxBlur::downsample(frame.get(), 0, 0, frame.width(), frame.height(), gifFactor));
-            return out;
-        });
+        auto drawn = std::make_shared<const render::Surface>(std::move(frame));
+        Job job{drawn, std::move(m_lastFrame), m_lastWork, std::move(png), gif, gifFactor};
+        std::shared_future<Encoded> work = m_workers->submit([job = std::move(job)] { return encode(job); }).share();
+        m_lastFrame = std::move(drawn);
+        m_lastWork = work;
         m_pending.push_back({std::move(work), delayOf(m_frames, m_options.fps)});
         // Frames done meanwhile are taken back at once; the oldest is waited for only when
         // too many are out.
@@ -159,17 +166,44 @@ platform::Status FrameRecorder::drawFrame(double seconds, std::string_view lastE
     return m_failure;
 }
 
+FrameRecorder::Encoded FrameRecorder::encode(const Job& job)
+{
+    Encoded out;
+    std::optional<Encoded> same;
+    if (job.before && samePixels(*job.frame, *job.before))
+        same = job.beforeWork.get();
+    if (job.png) {
+        if (same && same->png) {
+            out.png = same->png;
+        } else {
+            auto bytes = render::PngEncoder::encode(job.frame->get(), render::PngEncoder::Effort::Fastest);
+            if (!bytes)
+                return {bytes.error(), nullptr, nullptr};
+            out.png = std::make_shared<const std::string>(std::move(*bytes));
+        }
+        out.written = render::PictureFile::write(*job.png, *out.png);
+    }
+    if (job.gif && same && same->indices) {
+        out.indices = same->indices;
+    } else if (job.gif) {
+        const render::Surface& f = *job.frame;
+        render::Surface small = render::BoxBlur::downsample(f.get(), 0, 0, f.width(), f.height(), job.gifFactor);
+        out.indices = std::make_shared<const std::vector<uint8_t>>(Palette::quantise(small));
+    }
+    return out;
+}
+
 platform::Status FrameRecorder::collectOldest()
 {
     Pending oldest = std::move(m_pending.front());
     m_pending.pop_front();
-    Encoded done = oldest.work.get();
+    const Encoded& done = oldest.work.get();
     if (!done.written.ok() && m_failure.ok())
         m_failure = done.written;
-    if (m_gif && m_failure.ok()) {
+    if (m_gif && m_failure.ok() && done.indices) {
         // One thread stores them, so in the order given.
-        m_gifStored.push_back(m_gifStage->submit([gif = m_gif.get(), indices = std::move(done.indices), delay = oldest.delay]() mutable {
-            return gif->addFrame(std::move(indices), delay);
+        m_gifStored.push_back(m_gifStage->submit([gif = m_gif.get(), indices = done.indices, delay = oldest.delay] {
+            return gif->addFrame(*indices, delay);
         }));
     }
     collectStored(false);
@@ -215,6 +249,8 @@ platform::Status FrameRecorder::finish()
     while (!m_pending.empty())
         (void)collectOldest();
     collectStored(true);
+    m_lastFrame.reset();
+    m_lastWork = {};
     clearProgress();
     DW_TRY(m_failure);
     if (m_sheet)

@@ -9,7 +9,8 @@
 // naming the path.
 //
 // Frames are drawn on the calling thread, in order; what follows the drawing (PNG encoding and
-// writing, the GIF's scaling and palette) runs on worker threads, one frame a job, and the
+// writing, the GIF's scaling and palette; for a frame with the pixels of the one before, its
+// bytes and indices again) runs on worker threads, one frame a job, and the
 // GIF's own thread takes the frames back in order, so the files are the same from run to run. At most a
 // few frames more than there are workers wait at once: drawing waits for the oldest when that
 // many do. A frame that fails to be written is reported by the next call that returns a
@@ -84,17 +85,31 @@ public:
     size_t framesDrawn() const { return m_frames; }
 
 private:
-    // What a worker hands back for a frame: its palette indices for the GIF (empty without one).
+    // What a worker hands back for a frame: its PNG bytes and its palette indices for the GIF
+    // (null without them). The next frame's job reads them when its pixels are the same.
     struct Encoded {
         platform::Status written;
-        std::vector<uint8_t> indices;
+        std::shared_ptr<const std::string> png;
+        std::shared_ptr<const std::vector<uint8_t>> indices;
     };
     struct Pending {
-        std::future<Encoded> work;
+        std::shared_future<Encoded> work;
         int delay; // centiseconds, for the GIF
     };
 
+    // One frame's work: `frame` to `png` (when frames are written) and to the GIF's indices.
+    struct Job {
+        std::shared_ptr<const render::Surface> frame, before;
+        std::shared_future<Encoded> beforeWork;
+        std::optional<std::filesystem::path> png;
+        bool gif;
+        int gifFactor;
+    };
+
     explicit FrameRecorder(FrameRecorderOptions options);
+    // Runs on a worker. A worker that takes a job finds the one before it started already (the
+    // pool runs jobs in order), so waiting for that one's answer cannot wait for ever.
+    static Encoded encode(const Job& job);
     platform::Status drawFrame(double seconds, std::string_view lastEvent);
     // Takes back the oldest frame's work (waiting for it), giving its indices to the GIF.
     platform::Status collectOldest();
@@ -109,6 +124,9 @@ private:
     std::optional<render::PictureFile> m_gifFile; // until the first frame gives the GIF its size
     std::unique_ptr<WorkerPool> m_workers;
     std::deque<Pending> m_pending;
+    // The frame before, and its job: a still screen is encoded once, its bytes written again.
+    std::shared_ptr<const render::Surface> m_lastFrame;
+    std::shared_future<Encoded> m_lastWork;
     size_t m_inFlightLimit = 1;
     platform::Status m_failure; // the first frame that could not be written
     // The GIF's own thread, which stores the frames (changed rectangle, LZW) in the order they

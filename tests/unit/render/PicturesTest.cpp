@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -277,8 +278,8 @@ TEST_F(Pictures, ASnapshotIsTheScreenAsAPng)
 
 TEST_F(Pictures, FramesEncodedSideBySideAreTheBytesOfOneAtATime)
 {
-    // A scene that changes every frame, in colour and in place, so that no two frames are alike
-    // and the GIF stores a change for each.
+    // A scene that changes every frame, in colour and in place, but for a still stretch, whose
+    // frames are encoded once and written again.
     UIWindow* w = window(UIColor::colorWithRed(0.1, 0.2, 0.3, 1).get());
     auto mover = view(CGRectMake(0, 0, 10, 10), UIColor::colorWithRed(0.9, 0.5, 0.1, 1).get());
     w->addSubview(mover.get());
@@ -289,8 +290,9 @@ TEST_F(Pictures, FramesEncodedSideBySideAreTheBytesOfOneAtATime)
         options.frames(root() / name).gifAt(root() / (name + ".gif")).workers = workers;
         auto recorder = recorderFor(options);
         for (int k = 0; k <= 20; ++k) {
-            mover->setFrame(CGRectMake(k, k, 10, 10));
-            fader->setAlpha(1 - k / 20.0);
+            const int step = std::min(k, 8) + std::max(0, k - 12); // still from frame 8 to 12
+            mover->setFrame(CGRectMake(step, step, 10, 10));
+            fader->setAlpha(1 - step / 20.0);
             EXPECT_TRUE(recorder->advanceTo(k / 10.0, "move"));
         }
         EXPECT_TRUE(recorder->finish());
@@ -309,9 +311,12 @@ TEST_F(Pictures, FramesEncodedSideBySideAreTheBytesOfOneAtATime)
         }
         EXPECT_EQ(bytesOf(root() / (std::string(run) + ".gif")), bytesOf(root() / "serial.gif"));
     }
+    EXPECT_EQ(bytesOf(root() / "parallel" / "frame-00012.png"), bytesOf(root() / "parallel" / "frame-00008.png"));
+    EXPECT_NE(bytesOf(root() / "parallel" / "frame-00013.png"), bytesOf(root() / "parallel" / "frame-00012.png"));
     Gif gif(root() / "serial.gif");
     ASSERT_NE(gif.file, nullptr);
-    EXPECT_EQ(gif.file->ImageCount, 21); // every frame a change of its own
+    EXPECT_EQ(gif.file->ImageCount, 17); // every frame a change of its own, the still ones one
+    EXPECT_EQ(gif.delay(8), 50);
 }
 
 TEST_F(Pictures, AFrameThatCannotBeWrittenStopsTheRecordingNamingIt)
