@@ -107,9 +107,9 @@ void BM_PngEncodeFrame(benchmark::State& state)
     render::Surface frame = render::Renderer().renderScreen();
     size_t bytes = 0;
     for (auto _ : state)
-        bytes = render::PngEncoder::encode(frame.get(), static_cast<int>(state.range(0))).size();
+        bytes = render::PngEncoder::encode(frame.get(), static_cast<render::PngEncoder::Effort>(state.range(0))).value().size();
     state.counters["KB"] = static_cast<double>(bytes) / 1024;
 }
-BENCHMARK(BM_PngEncodeFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngEncodeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -117,7 +117,13 @@ if [[ -x $bin/render_bench ]]; then
     figure "frame: $what" "$(in_ms "$(median render_bench "BM_Frame_$name" 4)")" ms "<=" "$target"
   done
   note "frame: the quick reply, every blur made anew" "$(in_ms "$(median render_bench BM_Frame_QuickReplyBlursMadeAnew 4)")" ms
-  note "PNG encoding of a frame (level 1)" "$(in_ms "$(median render_bench BM_PngEncodeFrame/1)")" ms
+  note "PNG encoding of a frame (fastest, as --frames)" "$(in_ms "$(median render_bench BM_PngEncodeFrame/0)")" ms
+fi
+if [[ -x $bin/pictures_bench ]]; then
+  # "--frames / drawing: R x": the number before " x".
+  pictures=$(bench/pictures.sh "$bin/pictures_bench" || true)
+  figure "--frames per frame / drawing it, 4 cores" "$(sed -n 's/^--frames \/ drawing: \([0-9.]*\) x.*/\1/p' <<<"$pictures")" x "<=" 2
+  figure "--gif per frame / drawing it, 4 cores" "$(sed -n 's/^--gif \/ drawing: \([0-9.]*\) x.*/\1/p' <<<"$pictures")" x "<=" 2
 fi
 if [[ -x $bin/duskwell ]]; then
   # The scripts print their figures in words; the number after "median" and before "ms over".

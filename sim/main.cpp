@@ -61,13 +61,10 @@ int checkOutputs(const std::vector<scenario::Scenario>& parsed, const sim::RunOp
                  const sim::report::ReportFiles& report)
 {
     auto check = [](const char* option, const sim::FrameRecorderOptions& outputs) {
-        try {
-            sim::FrameRecorder::checkOutputs(outputs);
-            return true;
-        } catch (const std::exception& e) {
-            std::cerr << "duskwell: " << option << ": " << e.what() << "\n";
-            return false;
-        }
+        const platform::Status writable = sim::FrameRecorder::checkOutputs(outputs);
+        if (!writable)
+            std::cerr << "duskwell: " << option << ": " << writable.error().message << "\n";
+        return writable.ok();
     };
     bool ok = true;
     sim::FrameRecorderOptions one;
@@ -80,14 +77,12 @@ int checkOutputs(const std::vector<scenario::Scenario>& parsed, const sim::RunOp
     one.gif = options.gif;
     ok &= check("--gif", one);
     auto checkReport = [](const char* option, const std::optional<std::filesystem::path>& path) {
-        try {
-            if (path)
-                sim::report::ReportFiles::check(*path);
+        if (!path)
             return true;
-        } catch (const std::exception& e) {
-            std::cerr << "duskwell: " << option << ": " << e.what() << "\n";
-            return false;
-        }
+        const platform::Status writable = sim::report::ReportFiles::check(*path);
+        if (!writable)
+            std::cerr << "duskwell: " << option << ": " << writable.error().message << "\n";
+        return writable.ok();
     };
     ok &= checkReport("--report", report.page);
     ok &= checkReport("--report-json", report.json);
@@ -161,10 +156,8 @@ int runScenarios(const std::vector<std::string>& files, const sim::RunOptions& b
         if (runner.run() != 0)
             ++failed;
         if (night) {
-            try {
-                reportFiles.write(night->report());
-            } catch (const std::exception& e) {
-                std::cerr << "duskwell: " << (outDir.empty() ? "--report" : "--out") << ": " << e.what() << "\n";
+            if (const platform::Status written = reportFiles.write(night->report()); !written) {
+                std::cerr << "duskwell: " << (outDir.empty() ? "--report" : "--out") << ": " << written.error().message << "\n";
                 unwritten = 2;
             }
         }

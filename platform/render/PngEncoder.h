@@ -1,17 +1,28 @@
 #pragma once
 // PngEncoder: an ARGB32 cairo image surface as PNG bytes: 8-bit RGB when every pixel is
-// opaque, RGBA (un-premultiplied) otherwise. Equal pixels give equal bytes (no time stamp or
-// other varying chunk is written). Throws std::runtime_error for an empty or unusable surface.
+// opaque, RGBA (un-premultiplied) otherwise, converted a row at a time into one row buffer.
+// Equal pixels give equal bytes (no time stamp or other varying chunk is written), on any
+// thread: an encoding keeps no state between calls, so frames can be encoded side by side. An
+// empty or unusable surface, or a failure inside libpng, is an Error saying so.
 #include <string>
 
 #include <cairo.h>
+
+#include <foundation/Result.h>
 
 namespace render {
 
 class PngEncoder {
 public:
-    // zlib level: 1 is fastest (frame sequences), 9 smallest.
-    static std::string encode(cairo_surface_t* surface, int compressionLevel = 3);
+    // How hard zlib works: the fastest setting suits frame sequences, the smallest pictures
+    // that are written once (snapshots, contact sheets).
+    enum class Effort {
+        Fastest,
+        Balanced,
+        Smallest,
+    };
+
+    [[nodiscard]] static platform::Result<std::string> encode(cairo_surface_t* surface, Effort effort = Effort::Balanced);
 };
 
 } // namespace render

@@ -152,10 +152,16 @@ void Renderer::renderScreen(Surface& target) const
 void Renderer::writePng(const std::filesystem::path& path) const
 {
     // Checked before drawing, so that a bad path costs nothing and reports itself first.
-    PictureFile file(path);
+    auto file = PictureFile::open(path);
+    if (!file)
+        throw std::runtime_error(file.error().message);
     Surface picture = renderScreen();
-    file.append(PngEncoder::encode(picture.get()));
-    file.commit();
+    auto png = PngEncoder::encode(picture.get());
+    if (!png)
+        throw std::runtime_error(png.error().message);
+    file->append(*png);
+    if (platform::Status written = file->commit(); !written)
+        throw std::runtime_error(written.error().message);
 }
 
 } // namespace render

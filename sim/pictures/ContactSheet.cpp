@@ -37,23 +37,30 @@ std::string timeText(double seconds)
 
 } // namespace
 
-ContactSheet::ContactSheet(const std::filesystem::path& target, size_t maxCells) : m_file(target), m_maxCells(std::max<size_t>(2, maxCells)) {}
+ContactSheet::ContactSheet(render::PictureFile file, size_t maxCells) : m_file(std::move(file)), m_maxCells(std::max<size_t>(2, maxCells)) {}
+
+bool ContactSheet::keepsNext() const
+{
+    if (m_offered % m_stride != 0)
+        return false;
+    // A full sheet doubles its stride first, and keeps this frame only if the new one takes it.
+    return m_cells.size() < m_maxCells || m_offered % (m_stride * 2) == 0;
+}
 
 void ContactSheet::add(render::Surface thumbnail, double seconds, std::string lastEvent)
 {
-    if (m_offered++ % m_stride != 0)
-        return;
-    if (m_cells.size() == m_maxCells) {
+    const bool kept = keepsNext();
+    if (m_offered % m_stride == 0 && m_cells.size() == m_maxCells) {
         // Keep the frames at even positions: they are the ones a doubled stride takes.
-        std::vector<Cell> kept;
+        std::vector<Cell> even;
         for (size_t i = 0; i < m_cells.size(); i += 2)
-            kept.push_back(std::move(m_cells[i]));
-        m_cells = std::move(kept);
+            even.push_back(std::move(m_cells[i]));
+        m_cells = std::move(even);
         m_stride *= 2;
-        if ((m_offered - 1) % m_stride != 0)
-            return;
     }
-    m_cells.push_back({std::move(thumbnail), seconds, std::move(lastEvent)});
+    ++m_offered;
+    if (kept)
+        m_cells.push_back({std::move(thumbnail), seconds, std::move(lastEvent)});
 }
 
 std::vector<double> ContactSheet::times() const
@@ -99,13 +106,14 @@ render::Surface ContactSheet::draw() const
     return sheet;
 }
 
-void ContactSheet::finish()
+platform::Status ContactSheet::finish()
 {
     render::Surface sheet = draw();
     if (!sheet)
-        render::PictureFile::fail(m_file.target(), "no frames were drawn");
-    m_file.append(render::PngEncoder::encode(sheet.get(), 6));
-    m_file.commit();
+        return render::PictureFile::failure(m_file.target(), "no frames were drawn");
+    DW_TRY_ASSIGN(std::string png, render::PngEncoder::encode(sheet.get(), render::PngEncoder::Effort::Smallest));
+    m_file.append(png);
+    return m_file.commit();
 }
 
 } // namespace sim

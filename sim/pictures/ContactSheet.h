@@ -3,12 +3,13 @@
 // the time it shows and the last event before it written under it. It keeps at most
 // `maxCells` frames spread evenly over the run: when one more would not fit, every other frame
 // kept so far is dropped and only every second frame from then on is taken, so memory stays
-// bounded however long the run. The sheet is written whole to its target, which is checked
-// when the sheet is made; failures throw std::runtime_error naming it.
+// bounded however long the run. The sheet is written whole to its file (checked when that was
+// opened) by finish(); a failure is an Error naming it.
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <foundation/Result.h>
 #include <render/PictureFile.h>
 #include <render/Surface.h>
 
@@ -16,15 +17,19 @@ namespace sim {
 
 class ContactSheet {
 public:
-    ContactSheet(const std::filesystem::path& target, size_t maxCells = 48);
+    explicit ContactSheet(render::PictureFile file, size_t maxCells = 48);
 
-    // A frame (already scaled down) at run time `seconds`, after `lastEvent`.
+    // Whether the next frame offered is one the sheet keeps, so that a frame it would drop
+    // need not be scaled down.
+    bool keepsNext() const;
+    // The next frame (already scaled down) at run time `seconds`, after `lastEvent`; dropped
+    // unless keepsNext().
     void add(render::Surface thumbnail, double seconds, std::string lastEvent);
     size_t cellCount() const { return m_cells.size(); }
     // The run times of the frames kept, in order.
     std::vector<double> times() const;
     // Draws the sheet and writes it; a sheet without frames is an error.
-    void finish();
+    [[nodiscard]] platform::Status finish();
 
     // The sheet as it would be written.
     render::Surface draw() const;

@@ -13,12 +13,13 @@ render::Surface takePicture()
     return render::Renderer().renderScreen();
 }
 
-void writeSnapshot(const std::filesystem::path& path)
+platform::Status writeSnapshot(const std::filesystem::path& path)
 {
-    render::PictureFile file(path); // a bad path is reported before anything is drawn
+    DW_TRY_ASSIGN(render::PictureFile file, render::PictureFile::open(path));
     render::Surface picture = takePicture();
-    file.append(render::PngEncoder::encode(picture.get()));
-    file.commit();
+    DW_TRY_ASSIGN(std::string png, render::PngEncoder::encode(picture.get()));
+    file.append(png);
+    return file.commit();
 }
 
 } // namespace sim

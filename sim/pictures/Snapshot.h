@@ -4,6 +4,7 @@
 // (the toolkit's layout pass, the host's clock), then the presented state is drawn.
 #include <filesystem>
 
+#include <foundation/Result.h>
 #include <render/Surface.h>
 
 namespace sim {
@@ -11,8 +12,8 @@ namespace sim {
 // Ends the current turn and draws the screen at the device's scale.
 render::Surface takePicture();
 
-// takePicture() written whole to `path`, or std::runtime_error naming the path (nothing is
-// left behind then).
-void writeSnapshot(const std::filesystem::path& path);
+// takePicture() written whole to `path`, or an Error naming the path (nothing is left behind
+// then). A path that cannot be written is found before anything is drawn.
+[[nodiscard]] platform::Status writeSnapshot(const std::filesystem::path& path);
 
 } // namespace sim

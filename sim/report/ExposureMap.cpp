@@ -171,7 +171,7 @@ std::string ExposureMap::picture(double top, double cornerRadius) const
             row[x] = 0xff000000u | (outside(x, y) ? 0x303030u : colourOf(top > 0 ? at(x, y) / top : 0));
     }
     image.markDirty();
-    return render::PngEncoder::encode(image.get(), 6);
+    return render::PngEncoder::encode(image.get(), render::PngEncoder::Effort::Smallest).value();
 }
 
 } // namespace sim::report

@@ -199,7 +199,7 @@ size_t NightRecorder::pictureFor(double stood)
         render::Surface small = render::BoxBlur::downsample(m_current.get(), 0, 0, m_current.width(), m_current.height(), factor);
         m_report->thumbnailWidth = small.width();
         m_report->thumbnailHeight = small.height();
-        auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), 6), m_report->thumbnails.size());
+        auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), render::PngEncoder::Effort::Smallest).value(), m_report->thumbnails.size());
         if (added)
             m_report->thumbnails.push_back(t->first);
         own = t->second;

@@ -6,14 +6,19 @@
 
 namespace sim::report {
 
-void ReportFiles::check(const std::filesystem::path& path) { render::PictureFile probe(path); }
+platform::Status ReportFiles::check(const std::filesystem::path& path)
+{
+    DW_TRY(render::PictureFile::open(path));
+    return {};
+}
 
-void ReportFiles::write(const NightReport& report) const
+platform::Status ReportFiles::write(const NightReport& report) const
 {
     if (json)
-        render::PictureFile::write(*json, report.figures().dump(1) + "\n");
+        DW_TRY(render::PictureFile::write(*json, report.figures().dump(1) + "\n"));
     if (page)
-        render::PictureFile::write(*page, ReportPage::html(report));
+        DW_TRY(render::PictureFile::write(*page, ReportPage::html(report)));
+    return {};
 }
 
 } // namespace sim::report

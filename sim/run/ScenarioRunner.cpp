@@ -202,11 +202,13 @@ void ScenarioRunner::settle(double time)
     if (auto* h = springboard::Host::current()) {
         PostRecorder::shared().attach();
         auto runUntil = [this, h](double t) {
-            if (m_recorder)
-                m_recorder->runTo(
-                    t, [h](double u) { h->runUntil(u); }, m_lastEvent);
-            else
+            if (m_recorder) {
+                const platform::Status drawn = m_recorder->runTo(t, [h](double u) { h->runUntil(u); }, m_lastEvent);
+                if (!drawn)
+                    throw std::runtime_error(drawn.error().message);
+            } else {
                 h->runUntil(t);
+            }
         };
         if (m_options.observer)
             m_options.observer->advance(time, runUntil);
@@ -288,7 +290,7 @@ platform::Status ScenarioRunner::perform(const scenario::Step& step)
         return {};
     }
     if (step.command == "snapshot") {
-        writeSnapshot(m_scenario.resolve(step.args.at(0).text().value_or("")));
+        DW_TRY(writeSnapshot(m_scenario.resolve(step.args.at(0).text().value_or(""))));
         platform::Trace::lazy("picture", [&] { return "snapshot " + std::string(step.args.at(0).text().value_or("")); });
         return {};
     }
@@ -356,7 +358,10 @@ int ScenarioRunner::run()
             pictures.sheet = m_options.sheet;
             pictures.gif = m_options.gif;
             pictures.duration = endTime();
-            m_recorder = std::make_unique<FrameRecorder>(pictures);
+            auto recorder = FrameRecorder::create(pictures);
+            if (!recorder)
+                throw std::runtime_error(recorder.error().message);
+            m_recorder = std::move(*recorder);
         }
         if (auto ready = prepareDevice(); !ready)
             return failSetup(ready.error().message);
@@ -380,7 +385,8 @@ int ScenarioRunner::run()
         }
         if (m_recorder) {
             settle(endTime());
-            m_recorder->finish();
+            if (platform::Status finished = m_recorder->finish(); !finished)
+                throw std::runtime_error(finished.error().message);
         }
     } catch (const std::exception& e) {
         failSetup(e.what());

@@ -72,14 +72,13 @@ void FrameEncoder::work()
             picture = render::BoxBlur::downsample(picture.get(), 0, 0, picture.width(), picture.height(), m_reduction);
         if (!picture || sameAsLast(picture))
             continue;
-        try {
-            // The fastest compression: a frame is sent once and replaced a moment later.
-            std::string png = render::PngEncoder::encode(picture.get(), 1);
-            m_hub.publish("frame", Base64::encode(png));
-        } catch (const std::exception& e) {
-            std::cerr << "duskwell serve: a frame could not be encoded: " << e.what() << "\n";
+        // The fastest compression: a frame is sent once and replaced a moment later.
+        auto png = render::PngEncoder::encode(picture.get(), render::PngEncoder::Effort::Fastest);
+        if (!png) {
+            std::cerr << "duskwell serve: a frame could not be encoded: " << png.error().message << "\n";
             continue;
         }
+        m_hub.publish("frame", Base64::encode(*png));
         const int w = picture.width(), h = picture.height(), stride = picture.stride();
         const size_t row = static_cast<size_t>(w) * 4;
         m_lastPixels.resize(row * static_cast<size_t>(h));

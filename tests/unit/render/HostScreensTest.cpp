@@ -110,7 +110,7 @@ TEST_F(HostScreens, TheHomeScreenShowsTheApplicationsOwnPictures)
     cairo_set_source_rgb(cr, 1, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    render::PictureFile::write(m_root / "red.png", render::PngEncoder::encode(red.get()));
+    ASSERT_TRUE(render::PictureFile::write(m_root / "red.png", render::PngEncoder::encode(red.get()).value()));
     springboard::Host& host = boot({{"com.example.red", std::string("/red.png")}});
     host.unlock();
     render::Surface s = sim::takePicture();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -68,6 +69,23 @@ struct Options : sim::FrameRecorderOptions {
     Options& unwatched(double length) { return duration = length, quiet = false, *this; }
 };
 
+std::unique_ptr<sim::FrameRecorder> recorderFor(const sim::FrameRecorderOptions& options)
+{
+    auto made = sim::FrameRecorder::create(options);
+    if (!made)
+        throw std::logic_error(made.error().message);
+    return std::move(*made);
+}
+
+std::string bytesOf(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    if (in)
+        bytes << in.rdbuf();
+    return bytes.str();
+}
+
 bool anyHiddenFiles(const std::filesystem::path& dir)
 {
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -83,10 +101,10 @@ TEST_F(Pictures, FramesAreDrawnAtEveryMultipleOfTheFrameTimeWithTheStateThen)
     w->addSubview(fader.get());
     UIView::animate(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { fader->setAlpha(0); });
 
-    sim::FrameRecorder recorder(Options(4).frames(root() / "frames"));
-    recorder.runTo(1.0, &runUntilSeconds, "fade");
-    recorder.finish();
-    EXPECT_EQ(recorder.framesDrawn(), 5u);
+    auto recorder = recorderFor(Options(4).frames(root() / "frames"));
+    ASSERT_TRUE(recorder->runTo(1.0, &runUntilSeconds, "fade"));
+    ASSERT_TRUE(recorder->finish());
+    EXPECT_EQ(recorder->framesDrawn(), 5u);
     for (int k = 0; k < 5; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05d.png", k);
@@ -104,12 +122,12 @@ TEST_F(Pictures, TheGifStoresChangesOnlyAndTimesFramesByTheFrameRate)
     auto spot = view(CGRectMake(10, 20, 4, 4), UIColor::redColor().get());
     w->addSubview(spot.get());
     const auto path = root() / "run.gif";
-    sim::FrameRecorder recorder(Options().gifAt(path));
-    recorder.advanceTo(1.0, "still"); // 11 equal frames
+    auto recorder = recorderFor(Options().gifAt(path));
+    ASSERT_TRUE(recorder->advanceTo(1.0, "still")); // 11 equal frames
     spot->setBackgroundColor(UIColor::greenColor().get());
-    recorder.advanceTo(1.5, "spot"); // 5 more, equal to each other
+    ASSERT_TRUE(recorder->advanceTo(1.5, "spot")); // 5 more, equal to each other
     EXPECT_FALSE(isThere(path)); // written only when finished
-    recorder.finish();
+    ASSERT_TRUE(recorder->finish());
 
     Gif gif(path);
     ASSERT_NE(gif.file, nullptr);
@@ -156,13 +174,17 @@ TEST_F(Pictures, ThePaletteKeepsCubeColoursAndGreysAndDithersTheRest)
 
 TEST_F(Pictures, TheContactSheetKeepsFramesEvenlySpreadAndCaptionsThem)
 {
-    sim::ContactSheet sheet(root() / "sheet.png", 4);
+    sim::ContactSheet sheet(render::PictureFile::open(root() / "sheet.png").value(), 4);
+    std::vector<double> offeredAsKept;
     for (int k = 0; k < 10; ++k) {
-        render::Surface thumb = render::Surface::create(20, 30);
-        sheet.add(std::move(thumb), k, "event " + std::to_string(k));
+        if (sheet.keepsNext())
+            offeredAsKept.push_back(k);
+        sheet.add(render::Surface::create(20, 30), k, "event " + std::to_string(k));
     }
     EXPECT_EQ(sheet.times(), (std::vector<double>{0, 4, 8}));
-    sheet.finish();
+    // Every frame kept was announced as kept (those dropped later were too: 0 to 3, then 4, 6, 8).
+    EXPECT_EQ(offeredAsKept, (std::vector<double>{0, 1, 2, 3, 4, 6, 8}));
+    ASSERT_TRUE(sheet.finish());
     render::Surface back = readPng(root() / "sheet.png");
     ASSERT_TRUE(back);
     // Three cells side by side, each at least as wide as its caption column.
@@ -192,24 +214,26 @@ TEST_F(Pictures, OutputsThatCannotBeWrittenFailAtOnceNamingThePath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            sim::FrameRecorder recorder(c.options);
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.named.string()), std::string::npos) << e.what();
-        }
+        auto recorder = sim::FrameRecorder::create(c.options);
+        ASSERT_FALSE(recorder);
+        EXPECT_TRUE(recorder.error().message.starts_with("cannot write " + c.named.string() + ": ")) << recorder.error().message;
     }
-    EXPECT_THROW(sim::FrameRecorder(Options(0)), std::invalid_argument);
-    EXPECT_THROW(sim::FrameRecorder(Options(std::nan(""))), std::invalid_argument);
-    EXPECT_THROW(sim::writeSnapshot(missing), std::runtime_error);
+    for (double fps : {0.0, 101.0, std::nan("")}) {
+        auto recorder = sim::FrameRecorder::create(Options(fps));
+        ASSERT_FALSE(recorder) << fps;
+        EXPECT_EQ(recorder.error().message, "frames per second must be more than 0 and at most 100");
+    }
+    const platform::Status snapshot = sim::writeSnapshot(missing);
+    ASSERT_FALSE(snapshot);
+    EXPECT_EQ(snapshot.error().message, "cannot write " + missing.string() + ": No such file or directory");
 }
 
 TEST_F(Pictures, ARecorderEndedEarlyLeavesNothingHalfWritten)
 {
     window(UIColor::blackColor().get());
     {
-        sim::FrameRecorder recorder(Options().sheetAt(root() / "sheet.png").gifAt(root() / "run.gif"));
-        recorder.advanceTo(0.3, "start");
+        auto recorder = recorderFor(Options().sheetAt(root() / "sheet.png").gifAt(root() / "run.gif"));
+        ASSERT_TRUE(recorder->advanceTo(0.3, "start"));
     }
     EXPECT_FALSE(isThere(root() / "sheet.png"));
     EXPECT_FALSE(isThere(root() / "run.gif"));
@@ -220,23 +244,24 @@ TEST_F(Pictures, ProgressIsShownOnlyWhereSomeoneWatches)
 {
     window(UIColor::blackColor().get());
     std::ostringstream watched;
-    sim::FrameRecorder shown(Options().watchedBy(&watched, 0.4));
-    shown.advanceTo(0.2, "start");
+    auto shownRecorder = recorderFor(Options().watchedBy(&watched, 0.4));
+    sim::FrameRecorder& shown = *shownRecorder;
+    ASSERT_TRUE(shown.advanceTo(0.2, "start"));
     EXPECT_NE(watched.str().find("frames written 3 of 5"), std::string::npos) << watched.str();
     // Another line printed meanwhile starts on a wiped line; the next frame draws it again.
     shown.clearProgress();
     EXPECT_TRUE(watched.str().ends_with("\r\033[K")) << watched.str();
-    shown.advanceTo(0.4, "end");
+    ASSERT_TRUE(shown.advanceTo(0.4, "end"));
     EXPECT_TRUE(watched.str().ends_with("frames written 5 of 5")) << watched.str();
     // The run's end wipes it, and it never shows a count past its total.
-    shown.finish();
+    ASSERT_TRUE(shown.finish());
     EXPECT_TRUE(watched.str().ends_with("\r\033[K")) << watched.str();
     EXPECT_EQ(watched.str().find(" of 5\n"), std::string::npos);
 
     testing::internal::CaptureStderr(); // not a terminal here
-    sim::FrameRecorder unwatched(Options().unwatched(0.4));
-    unwatched.advanceTo(0.2, "start");
-    unwatched.finish();
+    auto unwatched = recorderFor(Options().unwatched(0.4));
+    ASSERT_TRUE(unwatched->advanceTo(0.2, "start"));
+    ASSERT_TRUE(unwatched->finish());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -244,11 +269,72 @@ TEST_F(Pictures, ASnapshotIsTheScreenAsAPng)
 {
     UIWindow* w = window(UIColor::blackColor().get());
     w->addSubview(view(CGRectMake(0, 0, 40, 20), UIColor::greenColor().get()).get());
-    sim::writeSnapshot(root() / "shot.png");
+    ASSERT_TRUE(sim::writeSnapshot(root() / "shot.png"));
     render::Surface back = readPng(root() / "shot.png");
     ASSERT_TRUE(back);
     EXPECT_EQ(back.pixel(5, 5), 0xff00ff00u);
     EXPECT_EQ(back.pixel(5, 35), 0xff000000u);
+}
+
+TEST_F(Pictures, FramesEncodedSideBySideAreTheBytesOfOneAtATime)
+{
+    // A scene that changes every frame, in colour and in place, but for a still stretch, whose
+    // frames are encoded once and written again.
+    UIWindow* w = window(UIColor::colorWithRed(0.1, 0.2, 0.3, 1).get());
+    auto mover = view(CGRectMake(0, 0, 10, 10), UIColor::colorWithRed(0.9, 0.5, 0.1, 1).get());
+    w->addSubview(mover.get());
+    auto fader = view(CGRectMake(0, 20, 40, 20), UIColor::whiteColor().get());
+    w->addSubview(fader.get());
+    auto record = [&](const std::string& name, unsigned workers) {
+        Options options(10);
+        options.frames(root() / name).gifAt(root() / (name + ".gif")).workers = workers;
+        auto recorder = recorderFor(options);
+        for (int k = 0; k <= 20; ++k) {
+            const int step = std::min(k, 8) + std::max(0, k - 12); // still from frame 8 to 12
+            mover->setFrame(CGRectMake(step, step, 10, 10));
+            fader->setAlpha(1 - step / 20.0);
+            EXPECT_TRUE(recorder->advanceTo(k / 10.0, "move"));
+        }
+        EXPECT_TRUE(recorder->finish());
+    };
+    record("serial", 1);
+    record("parallel", 4);
+    record("again", 4);
+    for (const char* run : {"parallel", "again"}) {
+        SCOPED_TRACE(run);
+        for (int k = 0; k <= 20; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%05d.png", k);
+            const std::string serial = bytesOf(root() / "serial" / name);
+            ASSERT_FALSE(serial.empty()) << name;
+            EXPECT_EQ(bytesOf(root() / run / name), serial) << name;
+        }
+        EXPECT_EQ(bytesOf(root() / (std::string(run) + ".gif")), bytesOf(root() / "serial.gif"));
+    }
+    EXPECT_EQ(bytesOf(root() / "parallel" / "frame-00012.png"), bytesOf(root() / "parallel" / "frame-00008.png"));
+    EXPECT_NE(bytesOf(root() / "parallel" / "frame-00013.png"), bytesOf(root() / "parallel" / "frame-00012.png"));
+    Gif gif(root() / "serial.gif");
+    ASSERT_NE(gif.file, nullptr);
+    EXPECT_EQ(gif.file->ImageCount, 17); // every frame a change of its own, the still ones one
+    EXPECT_EQ(gif.delay(8), 50);
+}
+
+TEST_F(Pictures, AFrameThatCannotBeWrittenStopsTheRecordingNamingIt)
+{
+    window(UIColor::blackColor().get());
+    const auto folder = root() / "frames";
+    auto recorder = recorderFor(Options().frames(folder).gifAt(root() / "run.gif"));
+    const auto blocked = folder / "frame-00003.png";
+    std::filesystem::create_directories(blocked); // a folder where the fourth frame goes
+    platform::Status drawn = recorder->advanceTo(2.0, "start");
+    if (drawn) // the failure may show only once the frame's worker is done
+        drawn = recorder->finish();
+    ASSERT_FALSE(drawn);
+    EXPECT_EQ(drawn.error().message, "cannot write " + blocked.string() + ": it is a directory");
+    EXPECT_TRUE(isThere(folder / "frame-00002.png"));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    EXPECT_FALSE(recorder->finish()); // and it stays failed: no GIF is written
+    EXPECT_FALSE(isThere(root() / "run.gif"));
 }
 
 } // namespace
