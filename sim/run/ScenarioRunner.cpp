@@ -1,5 +1,6 @@
 #include "ScenarioRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -255,7 +256,7 @@ void ScenarioRunner::expect(const scenario::Step& step)
         fail(step, "expect " + path + " " + outcome.expected + ": " + outcome.failure());
 }
 
-void ScenarioRunner::perform(const scenario::Step& step)
+void ScenarioRunner::perform(const scenario::Step& step, const std::function<void(double)>& runUntil)
 {
     platform::Trace::lazy("step", [&] {
         std::string text = "line " + std::to_string(step.line) + ": " + step.command;
@@ -301,14 +302,75 @@ void ScenarioRunner::perform(const scenario::Step& step)
     }
     if (step.command != "expect" && step.command != "echo" && step.command != "dump")
         m_lastEvent = step.command;
-    StepContext context{m_scenario, step, [this](double t) { settle(t); }};
+    StepContext context{m_scenario, step, runUntil};
     if (!performStepCommand(context))
         fail(step, "the runner does not know the command \"" + step.command + "\"");
 }
 
 void ScenarioRunner::addRoots() { addInspectorRoots(m_inspector); }
 
-int ScenarioRunner::run()
+void ScenarioRunner::play(const scenario::Step& step, const std::function<void(double)>& runUntil)
+{
+    settle(step.time);
+    try {
+        perform(step, runUntil);
+    } catch (const std::exception& e) {
+        fail(step, step.command + ": " + e.what());
+    }
+    settle(step.time);
+}
+
+namespace {
+
+// Thrown through a lasting step when the instant asked for falls inside it; not a
+// std::exception, so that no step's own handling takes it for a failure.
+struct ReachedInstant {};
+
+} // namespace
+
+bool ScenarioRunner::start()
+{
+    installTrace();
+    try {
+        prepareDevice();
+        boot();
+        addRoots();
+        settle(0);
+        return true;
+    } catch (const std::exception& e) {
+        ++m_failures;
+        m_err << m_scenario.fileName << ":" << m_scenario.bootLine << ": " << e.what() << "\n";
+        return false;
+    }
+}
+
+void ScenarioRunner::advanceTo(double time)
+{
+    if (m_interrupted)
+        throw std::logic_error("this run stopped inside a step; start a fresh one");
+    const auto runUntil = [this, time](double t) {
+        if (t > time) {
+            settle(time);
+            throw ReachedInstant{};
+        }
+        settle(t);
+    };
+    try {
+        for (; m_next < m_scenario.steps.size() && m_scenario.steps[m_next].time <= time; ++m_next)
+            play(m_scenario.steps[m_next], runUntil);
+        settle(time);
+    } catch (const ReachedInstant&) {
+        m_interrupted = true;
+    } catch (const std::exception& e) {
+        // The host itself failed between steps; the run stops here, as run() stops.
+        ++m_failures;
+        m_err << m_scenario.fileName << ":" << m_scenario.bootLine << ": " << e.what() << "\n";
+        m_interrupted = true;
+    }
+    m_position = std::max(m_position, time);
+}
+
+void ScenarioRunner::installTrace()
 {
     PostRecorder::shared().reset();
     if (m_options.trace == TraceFormat::Text)
@@ -325,6 +387,11 @@ int ScenarioRunner::run()
             m_out << nlohmann::json{{"time", time}, {"category", category}, {"message", message}}.dump() << "\n";
             afterLine();
         });
+}
+
+int ScenarioRunner::run()
+{
+    installTrace();
     try {
         if (m_options.framesFolder || m_options.sheet || m_options.gif) {
             FrameRecorderOptions pictures;
@@ -339,15 +406,9 @@ int ScenarioRunner::run()
         boot();
         addRoots();
         settle(0);
-        for (const auto& step : m_scenario.steps) {
-            settle(step.time);
-            try {
-                perform(step);
-            } catch (const std::exception& e) {
-                fail(step, step.command + ": " + e.what());
-            }
-            settle(step.time);
-        }
+        const auto runUntil = [this](double t) { settle(t); };
+        for (const auto& step : m_scenario.steps)
+            play(step, runUntil);
         if (m_recorder) {
             settle(endTime());
             m_recorder->finish();
