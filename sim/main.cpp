@@ -241,7 +241,8 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
     std::string serveScenario, serveRecord, servePlayer; // the player process, started by serve itself
     int playerChannels = 0, playerReduction = 1;
     auto* scenarioOption = serve->add_option("--scenario", serveScenario, "play this scenario in virtual time instead of the live phone "
-                                                                          "(exit 2: it is malformed)")->check(CLI::ExistingFile);
+                                                                          "(exit 2: it is malformed)")
+                               ->check(CLI::ExistingFile);
     auto* recordOption = serve->add_option("--record", serveRecord, "record the session from the start and write it as a scenario "
                                                                     "to this file when the server stops");
     scenarioOption->excludes(recordOption);

@@ -203,9 +203,15 @@ nlohmann::json timeline(const scenario::Scenario& s, double duration, const std:
         if (j.is_object())
             lines.push_back(std::move(j));
     }
-    return {{"file", s.fileName}, {"duration", duration},   {"steps", steps},
-            {"trace", lines},     {"errors", general},      {"checkpoints", checkpoints},
-            {"traceComplete", lines.size() < kMaxTraceLines}};
+    nlohmann::json out;
+    out["file"] = s.fileName;
+    out["duration"] = duration;
+    out["steps"] = std::move(steps);
+    out["trace"] = std::move(lines);
+    out["traceComplete"] = out["trace"].size() < kMaxTraceLines;
+    out["errors"] = general;
+    out["checkpoints"] = checkpoints;
+    return out;
 }
 
 // The first play, in a process of its own (see the header).

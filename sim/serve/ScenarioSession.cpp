@@ -18,8 +18,6 @@
 #include "ControlArgs.h"
 #include "ScenarioPlayer.h"
 
-extern char** environ;
-
 namespace sim::serve {
 
 namespace {

@@ -123,7 +123,7 @@ void SessionRecorder::begin(RecordedSetup setup, double clockSeconds)
 
 double SessionRecorder::since(double clockSeconds) const { return clockSeconds - m_startClock; }
 
-void SessionRecorder::add(double clockSeconds, std::string line)
+void SessionRecorder::add(double clockSeconds, const std::string& line)
 {
     if (m_recording)
         m_lines.push_back("at " + timeText(since(clockSeconds)) + " " + line);

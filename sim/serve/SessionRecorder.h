@@ -23,7 +23,7 @@ namespace sim::serve {
 
 struct RecordedSetup {
     std::string device = "iphone-x";
-    double date = 0; // seconds since 1970, whole
+    double date = 0;           // seconds since 1970, whole
     int zoneOffsetSeconds = 0; // east of UTC, at `date`
     std::string timeZone = "UTC", locale = "en_US", systemVersion = "12.4";
     int batteryState = 1; // 0 unknown, 1 unplugged, 2 charging, 3 full
@@ -67,7 +67,7 @@ public:
     static std::string timeText(double seconds);
 
 private:
-    void add(double clockSeconds, std::string line);
+    void add(double clockSeconds, const std::string& line);
     double since(double clockSeconds) const;
 
     bool m_recording = false;

@@ -40,7 +40,8 @@ RecordedSetup setup()
 scenario::Scenario parsed(const std::string& text)
 {
     auto result = scenario::parseScenario(text, "recorded.scenario");
-    EXPECT_TRUE(result.ok()) << result.report() << "\n" << text;
+    EXPECT_TRUE(result.ok()) << result.report() << "\n"
+                             << text;
     return result.ok() ? *result.scenario : scenario::Scenario{};
 }
 
