@@ -84,13 +84,21 @@ async function waitForStill(page, quiet = 400) {
   }, quiet, { timeout: 15000, polling: 50 });
 }
 
-// The mean difference (0 to 255) between the frame the page shows and a PNG drawn by `run`,
-// scaled to the frame's size.
-async function frameDifference(page, png) {
+// The mean difference (0 to 255) between the frame the page shows (or one it showed, `kept` as a
+// data URL) and a PNG drawn by `run`, scaled to the frame's size.
+async function frameDifference(page, png, kept = null) {
   const data = readFileSync(png).toString('base64');
-  return page.evaluate(async (b64) => {
+  return page.evaluate(async ([b64, keptUrl]) => {
     const canvas = document.getElementById('screen');
-    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    if (keptUrl) {
+      const picture = new Image();
+      picture.src = keptUrl;
+      await picture.decode();
+      const at = new OffscreenCanvas(canvas.width, canvas.height).getContext('2d');
+      at.drawImage(picture, 0, 0);
+      shown = at.getImageData(0, 0, canvas.width, canvas.height).data;
+    }
     const image = new Image();
     image.src = 'data:image/png;base64,' + b64;
     await image.decode();
@@ -103,7 +111,7 @@ async function frameDifference(page, png) {
     for (let i = 0; i < shown.length; i += 4)
       sum += (Math.abs(shown[i] - drawn[i]) + Math.abs(shown[i + 1] - drawn[i + 1]) + Math.abs(shown[i + 2] - drawn[i + 2])) / 3;
     return sum / (shown.length / 4);
-  }, data);
+  }, [data, kept]);
 }
 
 // Frames this close (mean difference per channel, 0 to 255) are the same picture: what is left
@@ -248,12 +256,16 @@ async function recorded(page) {
   await waitFor(page, (s) => s.quickReply === false, '"Dismiss"');
   const hours = page.locator('input[data-key="hours"]');
   await hours.click();
-  await page.waitForTimeout(800); // the pane's post reaches the phone
+  // After "Dismiss" the face goes dark, then the lock screen comes back: saved once it shows,
+  // so that the last frame compared is a picture, not black.
+  await page.waitForFunction(() => window.duskwell.brightness(0, 0, 375, 812) > 20, null, { timeout: 15000 });
   await waitForStill(page, 500);
 
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-scenario')]);
+  // The live phone goes on (its face fades a while later): what it showed when saved is kept.
+  const [end_, shownAtSave] = await page.evaluate(() => [window.duskwell.state, document.getElementById('screen').toDataURL()]);
   const text = readFileSync(await download.path(), 'utf8');
-  const end_ = await state(page);
+  check(await page.evaluate(() => window.duskwell.brightness(0, 0, 375, 812)) > 20, 'the frame saved with it is the lit lock screen');
   check(download.suggestedFilename() === 'session.scenario', 'Save scenario downloads session.scenario');
   for (const [line, what] of [[/^timezone Asia\/Tokyo$/m, 'the zone'], [/^at [\d.]+ battery charging /m, 'plugging in'],
     [/^at [\d.]+ sleep$/m, 'the sleep request'], [/^at [\d.]+ notify com\.example\.mail "Dinner" "Mail" "See you at eight\." id "/m, 'the notification'],
@@ -268,7 +280,12 @@ async function recorded(page) {
   check(replay.status === 0, `duskwell run replays the session to the same end state (exit ${replay.status}${replay.stderr ? ': ' + replay.stderr.trim() : ''})`);
   const expected = text.match(/expect controller\.isAsleep == (\w+)/)[1];
   check(String(end_.asleep) === expected, `the end checked is the page's (asleep ${end_.asleep})`);
-  const difference = await frameDifference(page, last);
+  if (process.env.DUSKWELL_E2E_SHOTS) {
+    writeFileSync(join(process.env.DUSKWELL_E2E_SHOTS, 'session.scenario'), text);
+    writeFileSync(join(process.env.DUSKWELL_E2E_SHOTS, 'session-page.png'), Buffer.from(shownAtSave.split(',')[1], 'base64'));
+    writeFileSync(join(process.env.DUSKWELL_E2E_SHOTS, 'session-run.png'), readFileSync(last));
+  }
+  const difference = await frameDifference(page, last, shownAtSave);
   check(difference < kSameFrame, `the replay's last frame is the page's (mean difference ${difference.toFixed(2)})`);
 }
 
