@@ -228,7 +228,7 @@ async function recorded(page) {
   await page.goto(url);
   await page.waitForFunction(() => window.duskwell.metrics.frames > 0 && window.duskwell.state, null, { timeout: 20000 });
   await page.check('#record');
-  await page.waitForFunction(() => document.getElementById('record-count').textContent.includes('actions'));
+  await page.waitForFunction(() => document.getElementById('record-count').textContent.includes('action'));
   check(true, 'the Record switch is on');
 
   await page.check('input[name=power][value=charging]');

@@ -492,6 +492,12 @@ function setupPlayer(timeline) {
     verdict.className = 'verdict';
     verdict.textContent = step.outcome;
     item.append(verdict, `${step.time.toFixed(3)} s  line ${step.line}: ${step.text.trim()}`);
+    if (step.message) {
+      const why = document.createElement('div');
+      why.className = 'why';
+      why.textContent = step.message;
+      item.append(why);
+    }
     item.addEventListener('click', () => seek(step.time));
     list.append(item);
     expectationItems.push({ item, step });
@@ -559,10 +565,19 @@ function receivePosition(p) {
 const recordSwitch = document.getElementById('record');
 const recordCount = document.getElementById('record-count');
 
+let recordedOnce = false;
+
 function showRecording(r) {
   recordSwitch.checked = !!r.recording;
-  recordCount.textContent = r.recording ? `${r.actions} actions` : '';
+  recordedOnce ||= !!r.recording;
+  recordCount.textContent = r.recording ? `${r.actions} action${r.actions === 1 ? '' : 's'}` : '';
 }
+
+document.getElementById('save-scenario').addEventListener('click', (event) => {
+  if (recordedOnce) return;
+  event.preventDefault();
+  showError('nothing has been recorded; switch Record on first');
+});
 
 recordSwitch.addEventListener('change', async () => {
   try {
