@@ -251,8 +251,16 @@ async function recorded(page) {
   await page.mouse.up();
   await waitFor(page, (s) => s.quickReply === true, 'the quick reply');
   await waitForStill(page, 300);
+  // The face fades ten seconds (of the phone's time, which is the wall clock's) after the last
+  // touch; on a slow build it may have faded already, and then a first tap only wakes it.
   const dismiss = await point(187, 482);
-  await page.mouse.click(dismiss.x, dismiss.y);
+  for (let tries = 0; ; ++tries) {
+    const faded = (await state(page)).displayOff;
+    await page.mouse.click(dismiss.x, dismiss.y);
+    if (!faded || tries === 2) break;
+    await waitFor(page, (s) => s.displayOff === false, 'the face woken');
+    await waitForStill(page, 300);
+  }
   await waitFor(page, (s) => s.quickReply === false, '"Dismiss"');
   const hours = page.locator('input[data-key="hours"]');
   await hours.click();
