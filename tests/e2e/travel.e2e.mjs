@@ -152,7 +152,8 @@ async function checkInstant(page, source, timeline, time, name) {
     scrubber.dispatchEvent(new Event('input'));
   }, time);
   const shown = await waitFor(page, (s) => s.time === time, `the instant ${time} s`);
-  await waitForStill(page, 300);
+  // Its frame comes after its read-out.
+  await page.waitForFunction((t) => window.duskwell.metrics.shownTime === t, time, { timeout: 15000 });
   const { values, png } = runTo(source, timeline, time, name);
   const differing = Object.keys(fields).filter((key) => key === 'date'
     ? Math.floor(values.date) !== shown.date
@@ -255,13 +256,17 @@ async function recorded(page) {
   // touch; on a slow build it may have faded already, and then a first tap only wakes it.
   const dismiss = await point(187, 482);
   for (let tries = 0; ; ++tries) {
-    const faded = (await state(page)).displayOff;
     await page.mouse.click(dismiss.x, dismiss.y);
-    if (!faded || tries === 2) break;
-    await waitFor(page, (s) => s.displayOff === false, 'the face woken');
-    await waitForStill(page, 300);
+    try {
+      await waitFor(page, (s) => s.quickReply === false, '"Dismiss"', 3000);
+      break;
+    } catch (e) {
+      if (tries === 3) throw e;
+      // A tap on a faded face wakes it: once awake, the next tap lands on the button.
+      await waitFor(page, (s) => s.displayOff === false, 'the face woken');
+      await waitForStill(page, 300);
+    }
   }
-  await waitFor(page, (s) => s.quickReply === false, '"Dismiss"');
   const hours = page.locator('input[data-key="hours"]');
   await hours.click();
   // After "Dismiss" the face goes dark, then the lock screen comes back: saved once it shows,

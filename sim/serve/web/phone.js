@@ -60,6 +60,7 @@ async function drawFrames() {
     const data = waitingFrame;
     waitingFrame = null;
     if (data === shownFrame) {
+      metrics.shownTime = lastState?.time;
       // The same picture again (a played instant that looks like the last): shown already.
       if (pendingAction && player.timeline) {
         metrics.latencies.push({ label: pendingAction.label, ms: performance.now() - pendingAction.at, time: lastState?.time });
@@ -80,6 +81,7 @@ async function drawFrames() {
     }
     context.drawImage(image, 0, 0);
     shownFrame = data;
+    metrics.shownTime = lastState?.time; // the played instant the frame shows
     const now = performance.now();
     metrics.frames += 1;
     metrics.lastFrameAt = now;
