@@ -136,6 +136,15 @@ if [[ -x $bin/duskwell ]]; then
   figure "settings show over a bare duskwell --version" "$(sed -n 's/.*: \([-0-9.]*\) ms over the bare command.*/\1/p' <<<"$pane")" ms "<=" 50
   boot=$(bench/boot.sh "$bin/duskwell")
   figure "a boot-only run / a bare duskwell --version" "$(sed -n 's/.*over the bare command: \([0-9.]*\)x.*/\1/p' <<<"$boot")" x "<=" 3
+  # The played scenario in the page (headless Chromium): the worst jump across the 8-hour night to
+  # its frame, and how late frames come playing at 1x against the live page's click-to-frame.
+  if command -v node >/dev/null && played=$(node bench/serve_scenario.mjs "$bin/duskwell"); then
+    figure "a jump in the 8-hour night to its frame, worst" "$(sed -n 's/^scrub: .*worst \([0-9.]*\) ms.*/\1/p' <<<"$played")" ms "<=" 200
+    live=$(sed -n 's/^live: median \([0-9.]*\) ms.*/\1/p' <<<"$played")
+    figure "1x play lateness (target: live click-to-frame)" "$(sed -n 's/^play: median \([0-9.]*\) ms.*/\1/p' <<<"$played")" ms "<=" "${live:-0}"
+  else
+    note "serve --scenario (needs node, chromium and playwright-core)" "-" ""
+  fi
 fi
 
 echo "$((figures - misses)) of $figures figures met their targets"

@@ -281,6 +281,17 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
     serve->add_option("--timezone", serveOptions.phone.timeZone, "the phone's time zone")->capture_default_str();
     std::string servePane; // the settings pane's own process, started by serve itself
     serve->add_option("--pane-process", servePane)->group("");
+    std::string serveScenario, serveRecord, servePlayer; // the player process, started by serve itself
+    int playerChannels = 0, playerReduction = 1;
+    auto* scenarioOption = serve->add_option("--scenario", serveScenario, "play this scenario in virtual time instead of the live phone "
+                                                                          "(exit 2: it is malformed)")
+                               ->check(CLI::ExistingFile);
+    auto* recordOption = serve->add_option("--record", serveRecord, "record the session from the start and write it as a scenario "
+                                                                    "to this file when the server stops");
+    scenarioOption->excludes(recordOption);
+    serve->add_option("--player-process", servePlayer)->group("");
+    serve->add_option("--player-channels", playerChannels)->group("");
+    serve->add_option("--player-reduction", playerReduction)->group("");
 
     {
         std::vector<std::string> args = withSettingValueMarked(argc, argv);
@@ -321,6 +332,17 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
     if (*serve) {
         if (!servePane.empty())
             return sim::serve::ServeCommand::runPaneProcess(servePane);
+        if (!servePlayer.empty())
+            return sim::serve::ServeCommand::runPlayerProcess(servePlayer, playerChannels, playerReduction);
+        if (!serveScenario.empty()) {
+            if (!serveDevice.empty()) {
+                std::cerr << "duskwell serve: --scenario makes its own device; --device does not go with it\n";
+                return 2;
+            }
+            serveOptions.scenario = serveScenario;
+        }
+        if (!serveRecord.empty())
+            serveOptions.record = serveRecord;
         if (!serveDevice.empty())
             serveOptions.phone.deviceFolder = serveDevice;
         serveOptions.phone.files = project;

@@ -1,5 +1,6 @@
 #include "ScenarioRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -263,7 +264,7 @@ void ScenarioRunner::expect(const scenario::Step& step)
         fail(step, "expect " + path + " " + outcome.expected + ": " + outcome.failure());
 }
 
-platform::Status ScenarioRunner::perform(const scenario::Step& step)
+platform::Status ScenarioRunner::perform(const scenario::Step& step, const std::function<void(double)>& runUntil)
 {
     platform::Trace::lazy("step", [&] {
         std::string text = "line " + std::to_string(step.line) + ": " + step.command;
@@ -310,14 +311,85 @@ platform::Status ScenarioRunner::perform(const scenario::Step& step)
     }
     if (step.command != "expect" && step.command != "echo" && step.command != "dump")
         m_lastEvent = step.command;
-    StepContext context{m_scenario, step, [this](double t) { settle(t); }};
+    StepContext context{m_scenario, step, runUntil};
     return performStepCommand(context);
 }
 
 void ScenarioRunner::addRoots() { addInspectorRoots(m_inspector); }
 
-void ScenarioRunner::setTraceSink()
+void ScenarioRunner::play(const scenario::Step& step, const std::function<void(double)>& runUntil)
 {
+    settle(step.time);
+    // A step that throws has met a broken invariant in the host or the extension; it is
+    // reported as a failed step all the same, and the run goes on.
+    try {
+        if (auto done = perform(step, runUntil); !done)
+            fail(step, done.error().code == ENOSYS ? done.error().message : step.command + ": " + done.error().message);
+    } catch (const std::exception& e) {
+        fail(step, step.command + ": " + e.what());
+    }
+    settle(step.time);
+}
+
+namespace {
+
+// Thrown through a lasting step when the instant asked for falls inside it; not a
+// std::exception, so that no step's own handling takes it for a failure.
+struct ReachedInstant {};
+
+} // namespace
+
+bool ScenarioRunner::start()
+{
+    installTrace();
+    try {
+        if (auto ready = prepareDevice(); !ready) {
+            failSetup(ready.error().message);
+            return false;
+        }
+        if (auto booted = boot(); !booted) {
+            failSetup(booted.error().message);
+            return false;
+        }
+        addRoots();
+        if (m_options.observer)
+            m_options.observer->started(m_inspector);
+        settle(0);
+        return true;
+    } catch (const std::exception& e) {
+        failSetup(e.what());
+        return false;
+    }
+}
+
+void ScenarioRunner::advanceTo(double time)
+{
+    if (m_interrupted)
+        throw std::logic_error("this run stopped inside a step; start a fresh one");
+    const auto runUntil = [this, time](double t) {
+        if (t > time) {
+            settle(time);
+            throw ReachedInstant{};
+        }
+        settle(t);
+    };
+    try {
+        for (; m_next < m_scenario.steps.size() && m_scenario.steps[m_next].time <= time; ++m_next)
+            play(m_scenario.steps[m_next], runUntil);
+        settle(time);
+    } catch (const ReachedInstant&) {
+        m_interrupted = true;
+    } catch (const std::exception& e) {
+        // The host itself failed between steps; the run stops here, as run() stops.
+        failSetup(e.what());
+        m_interrupted = true;
+    }
+    m_position = std::max(m_position, time);
+}
+
+void ScenarioRunner::installTrace()
+{
+    PostRecorder::shared().reset();
     RunObserver* observer = m_options.observer;
     if (m_options.trace == TraceFormat::None && !observer)
         return;
@@ -348,8 +420,7 @@ int ScenarioRunner::failSetup(const std::string& message)
 
 int ScenarioRunner::run()
 {
-    PostRecorder::shared().reset();
-    setTraceSink();
+    installTrace();
     try {
         if (m_options.framesFolder || m_options.sheet || m_options.gif) {
             FrameRecorderOptions pictures;
@@ -371,18 +442,9 @@ int ScenarioRunner::run()
         if (m_options.observer)
             m_options.observer->started(m_inspector);
         settle(0);
-        for (const auto& step : m_scenario.steps) {
-            settle(step.time);
-            // A step that throws has met a broken invariant in the host or the extension; it is
-            // reported as a failed step all the same, and the run goes on.
-            try {
-                if (auto done = perform(step); !done)
-                    fail(step, done.error().code == ENOSYS ? done.error().message : step.command + ": " + done.error().message);
-            } catch (const std::exception& e) {
-                fail(step, step.command + ": " + e.what());
-            }
-            settle(step.time);
-        }
+        const auto runUntil = [this](double t) { settle(t); };
+        for (const auto& step : m_scenario.steps)
+            play(step, runUntil);
         if (m_recorder) {
             settle(endTime());
             if (platform::Status finished = m_recorder->finish(); !finished)

@@ -42,15 +42,29 @@ public:
     ~ScenarioRunner();
     int run();
 
+    // Playing in parts, for a player that moves through the run: start() sets the device up and
+    // boots (false when that failed, reported as run() reports it); advanceTo(t) plays every step
+    // due by t and lets time run to t. An instant inside a step that lasts (a drag half done) is
+    // reached exactly, with the finger still down, and ends the play: interrupted() is true from
+    // then on and a later advanceTo() throws std::logic_error (start a fresh runner instead).
+    bool start();
+    void advanceTo(double time);
+    double position() const { return m_position; }
+    bool interrupted() const { return m_interrupted; }
+    // The steps played so far.
+    size_t stepsDone() const { return m_next; }
+
     const Inspector& inspector() const { return m_inspector; }
 
 private:
+    void installTrace();
     [[nodiscard]] platform::Status prepareDevice();
     [[nodiscard]] platform::Status applySetupToDevice();
     [[nodiscard]] platform::Status writeInitialPreferences();
     [[nodiscard]] platform::Status boot();
     void addRoots();
-    [[nodiscard]] platform::Status perform(const scenario::Step& step);
+    [[nodiscard]] platform::Status perform(const scenario::Step& step, const std::function<void(double)>& runUntil);
+    void play(const scenario::Step& step, const std::function<void(double)>& runUntil);
     void expect(const scenario::Step& step);
     void settle(double time);
     void fail(const scenario::Step& step, const std::string& message);
@@ -60,7 +74,6 @@ private:
     double endTime() const;
     void beforeLine();
     void afterLine();
-    void setTraceSink();
 
     const scenario::Scenario& m_scenario;
     RunOptions m_options;
@@ -72,6 +85,9 @@ private:
     unsigned m_failures = 0;
     std::unique_ptr<FrameRecorder> m_recorder;
     std::string m_lastEvent = "boot";
+    size_t m_next = 0;
+    double m_position = 0;
+    bool m_interrupted = false;
 };
 
 } // namespace sim

@@ -85,6 +85,7 @@ void touch(StepContext& c)
     std::string phase = text(c, 0);
     if (phase == "down") touches.down(p);
     else if (phase == "move") touches.move(p);
+    else if (phase == "cancel") touches.cancel();
     else touches.up(p);
     endTurn();
 }
@@ -201,6 +202,7 @@ const std::map<std::string, Handler, std::less<>>& handlers()
         {"lock-button", [](StepContext&) { host().pressLock(); }},
         {"home-button", [](StepContext&) { host().pressHome(); }},
         {"alert", [](StepContext& c) { host().showAlert(optionalText(c, 0).value_or("Alert")); }},
+        {"dismiss-alert", [](StepContext&) { host().dismissAlert(); }},
         {"window-level", [](StepContext& c) { host().requestWindowLevel(number(c, 0)); }},
         {"post", [](StepContext& c) { postDarwin(text(c, 0)); }},
         {"respring", [](StepContext&) { host().requestRelaunch(); }},

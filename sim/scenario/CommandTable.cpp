@@ -283,6 +283,7 @@ std::vector<Command> makeTable()
         {"lock-button", InSteps, {}, "the lock button is pressed"},
         {"home-button", InSteps, {}, "the home button is pressed"},
         {"alert", InSteps, {opt("TITLE", K::Text)}, "an alert appears"},
+        {"dismiss-alert", InSteps, {}, "the host's alert goes away"},
         {"window-level", InSteps, {req("N", K::Number)}, "the host's top window level"},
         {"post", InSteps, {req("NAME", K::Word)}, "posts a Darwin notification"},
         {"respring", InSteps, {}, "restarts the host process"},
@@ -299,7 +300,7 @@ std::vector<Command> makeTable()
 
         // Touches, in screen points.
         {"tap", InSteps, {req("X", K::Number), req("Y", K::Number)}, "touch down and up at a point"},
-        {"touch", InSteps, {choice("", {"down", "move", "up"}), req("X", K::Number), req("Y", K::Number)}, "one touch phase at a point"},
+        {"touch", InSteps, {choice("", {"down", "move", "up", "cancel"}), req("X", K::Number), req("Y", K::Number)}, "one touch phase at a point (cancel: the system takes the touch away)"},
         {"drag", InSteps, {req("X", K::Number), req("Y", K::Number), req("DX", K::Number), req("DY", K::Number),
                            opt("DURATION", K::Duration, Arg(0.3)), optChoice("", {"release", "cancel", "hold"}, Arg(word("release")))},
          "a drag from a point by an offset over DURATION seconds (0.3), then release, cancel or hold; later steps count from its end",

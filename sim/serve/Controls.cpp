@@ -24,6 +24,12 @@ springboard::Host& host()
     return *h;
 }
 
+std::string& lastNotification()
+{
+    static std::string id;
+    return id;
+}
+
 int batteryStateOf(const std::string& name) { return name == "unplugged" ? 1 : name == "charging" ? 2 : 3; }
 
 // A bundle identifier: letters, digits, '.', '-' and '_', as the phone allows.
@@ -72,7 +78,7 @@ Action notify(ControlArgs& a, const platform::ScreenModel&)
     n.title = a.optionalText("title", Controls::kMaxText);
     n.header = a.optionalText("header", Controls::kMaxText);
     n.message = a.optionalText("message", Controls::kMaxText);
-    return [n](platform::WallClock&) { host().insertNotification(n); };
+    return [n](platform::WallClock&) { lastNotification() = host().insertNotification(n); };
 }
 
 Action alert(ControlArgs& a, const platform::ScreenModel&)
@@ -141,6 +147,8 @@ Controls::Prepared Controls::prepare(std::string_view name, std::string_view bod
         return ControlError{400, std::string(name) + ": " + e.what()};
     }
 }
+
+const std::string& Controls::lastNotificationIdentifier() { return lastNotification(); }
 
 std::vector<std::string> Controls::names()
 {

@@ -33,6 +33,8 @@ public:
 
     Prepared prepare(std::string_view name, std::string_view body) const;
     static std::vector<std::string> names();
+    // The identifier the host gave the latest notification a control sent (main thread).
+    static const std::string& lastNotificationIdentifier();
 
     // Limits of the arguments.
     static constexpr size_t kMaxText = 1000;

@@ -211,6 +211,21 @@ void HttpFrontEnd::routes()
     s.Get("/settings", [this](const httplib::Request& req, httplib::Response& res) { settings(req, res); });
     s.Post("/settings", [this](const httplib::Request& req, httplib::Response& res) { changeSetting(req, res); });
     s.Post("/settings/respring", [this](const httplib::Request& req, httplib::Response& res) { respring(req, res); });
+    s.Get("/time", [this](const httplib::Request&, httplib::Response& res) {
+        if (!m_time)
+            return fail(res, 404, "this phone has no time controls");
+        time(m_time->describe(), res);
+    });
+    s.Post("/time", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!m_time)
+            return fail(res, 404, "this phone has no time controls");
+        time(m_time->act(req.body), res);
+    });
+    s.Get("/time/scenario", [this](const httplib::Request&, httplib::Response& res) {
+        if (!m_time)
+            return fail(res, 404, "this phone has no time controls");
+        time(m_time->download(), res);
+    });
     s.Post(R"(/control/([a-z-]{1,32}))", [this](const httplib::Request& req, httplib::Response& res) { control(req, res); });
     // A control or the respring link opened as a page: it exists, but only a POST works it.
     s.Get(R"(/control/([a-z-]{1,32}))", [](const httplib::Request& req, httplib::Response& res) {
@@ -240,17 +255,40 @@ void HttpFrontEnd::routes()
     });
 }
 
+void HttpFrontEnd::time(const TimeReply& reply, httplib::Response& res)
+{
+    res.status = reply.status;
+    res.set_header("Cache-Control", "no-store");
+    if (!reply.fileName.empty())
+        res.set_header("Content-Disposition", "attachment; filename=\"" + reply.fileName + "\"");
+    if (reply.status != 204)
+        res.set_content(reply.body, reply.contentType);
+}
+
+bool HttpFrontEnd::refusedAsReadOnly(httplib::Response& res) const
+{
+    if (!m_time || !m_time->readOnly())
+        return false;
+    fail(res, 403, "the phone plays a scenario: its controls are read-only");
+    return true;
+}
+
 void HttpFrontEnd::control(const httplib::Request& req, httplib::Response& res)
 {
+    if (refusedAsReadOnly(res))
+        return;
     if (m_phone.pending() >= m_limits.maxQueuedControls)
         return fail(res, 429, "too many controls waiting for the phone; slow down");
     auto prepared = m_controls.prepare(req.matches[1].str(), req.body);
     if (auto* error = std::get_if<ControlError>(&prepared))
         return fail(res, error->status, error->message);
     auto action = std::get<Controls::Action>(std::move(prepared));
-    const bool posted = m_phone.post([action = std::move(action)] {
-        if (auto* wall = dynamic_cast<platform::WallClock*>(&platform::Device::current().clock()))
+    const bool posted = m_phone.post([action = std::move(action), name = req.matches[1].str(), body = req.body, time = m_time] {
+        if (auto* wall = dynamic_cast<platform::WallClock*>(&platform::Device::current().clock())) {
             action(*wall);
+            if (time)
+                time->controlDone(name, body);
+        }
     });
     if (!posted)
         return fail(res, 503, "the phone is shutting down");
@@ -294,6 +332,8 @@ void HttpFrontEnd::settings(const httplib::Request&, httplib::Response& res)
 
 void HttpFrontEnd::changeSetting(const httplib::Request& req, httplib::Response& res)
 {
+    if (refusedAsReadOnly(res))
+        return;
     if (!m_settings)
         return fail(res, 404, "this phone has no settings pane");
     std::string key;
@@ -311,6 +351,8 @@ void HttpFrontEnd::changeSetting(const httplib::Request& req, httplib::Response&
     }
     if (auto error = m_settings->change(key, value))
         return fail(res, error->status, "settings: " + error->message);
+    if (m_time)
+        m_time->settingChanged(key, value);
     // Every open page shows the control's new value.
     if (auto pane = m_settings->describe(); auto* description = std::get_if<nlohmann::json>(&pane))
         m_hub.publish("settings", description->dump());
@@ -319,10 +361,14 @@ void HttpFrontEnd::changeSetting(const httplib::Request& req, httplib::Response&
 
 void HttpFrontEnd::respring(const httplib::Request&, httplib::Response& res)
 {
+    if (refusedAsReadOnly(res))
+        return;
     if (!m_settings)
         return fail(res, 404, "this phone has no settings pane");
     if (auto error = m_settings->respring())
         return fail(res, error->status, "respring: " + error->message);
+    if (m_time)
+        m_time->respringDone();
     res.status = 204;
 }
 

@@ -3,7 +3,9 @@
 // asked for another). It serves the embedded page, the event stream (GET /events: server-sent
 // "screen", "frame", "state" and "settings" events), the read-out (GET /state), the controls
 // (POST /control/NAME), and the settings pane (GET /settings, POST /settings,
-// POST /settings/respring).
+// POST /settings/respring), and the time controls (GET and POST /time, GET /time/scenario: a
+// TimePanel, the live phone's recording or a played scenario's transport; with a read-only
+// panel every control and pane request is refused with 403).
 //
 // Handlers never touch the phone: they check a request completely and post the work to the
 // phone's MainQueue; the settings pane, a process of its own, they ask directly. A request
@@ -25,6 +27,7 @@
 #include "FrameHub.h"
 #include "MainQueue.h"
 #include "SettingsPanel.h"
+#include "TimePanel.h"
 
 namespace httplib {
 class Server;
@@ -62,6 +65,8 @@ public:
     // Binds to the address and port (0: any free one) and answers the port, or says why it
     // cannot (with the errno, 0 when the name is no address of this machine).
     [[nodiscard]] platform::Result<int> bind(const std::string& address, int port);
+    // The time controls' panel, or none (404); set before start(), it must outlive the server.
+    void setTimePanel(TimePanel* panel) { m_time = panel; }
     // Serves on a thread of its own until stop().
     void start();
     // Stops listening, ends the streams and waits for every handler to finish.
@@ -78,11 +83,14 @@ private:
     void settings(const httplib::Request& req, httplib::Response& res);
     void changeSetting(const httplib::Request& req, httplib::Response& res);
     void respring(const httplib::Request& req, httplib::Response& res);
+    void time(const TimeReply& reply, httplib::Response& res);
+    bool refusedAsReadOnly(httplib::Response& res) const;
 
     MainQueue& m_phone;
     FrameHub& m_hub;
     Controls m_controls;
     SettingsPanel* m_settings;
+    TimePanel* m_time = nullptr;
     HttpLimits m_limits;
     std::unique_ptr<httplib::Server> m_server;
     std::vector<std::string> m_hosts; // what the Host header may say

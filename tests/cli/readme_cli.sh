@@ -107,6 +107,9 @@ claim "the summary of several" 1 out '^1 passed, 1 failed$' -- $d run held.scena
 claim "a # meant as text" 2 err '^comment\.scenario:1: .*"#" starts a comment: quote a text that holds one, as "#00ff00"$' -- \
     $d run comment.scenario
 claim "nothing of a malformed run" 2 out '.' ! -- $d run held.scenario comment.scenario
+# serve --scenario refuses a malformed file as run does, before anything starts.
+claim "serve --scenario: run's errors" 2 err '^comment\.scenario:1: .*"#" starts a comment' -- $d serve --port 0 --scenario comment.scenario
+claim "serve --scenario: no server" 2 out '.' ! -- $d serve --port 0 --scenario comment.scenario
 # An output that cannot be written: named with its option before anything runs, exit 2.
 for option in --sheet --gif; do
     claim "$option unwritable" 2 err "^duskwell: $option: cannot write $work/no/such/x: " -- $d run held.scenario $option "$work/no/such/x"

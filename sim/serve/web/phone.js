@@ -1,5 +1,7 @@
 // The phone's page: shows the streamed screen, sends touches and controls, shows the
-// read-out and the settings pane. Everything goes to the server that served this page.
+// read-out and the settings pane, records a session as a scenario; or, for a played scenario,
+// its timeline with the transport, the expectations and the trace. Everything goes to the
+// server that served this page.
 'use strict';
 
 const canvas = document.getElementById('screen');
@@ -9,7 +11,7 @@ const errorLine = document.getElementById('error');
 
 // What a browser test reads: every frame drawn, and the time from each click to the first
 // frame drawn after it.
-const metrics = { frames: 0, lastFrameAt: 0, latencies: [] };
+const metrics = { frames: 0, lastFrameAt: 0, latencies: [], playLags: [] };
 let screenInfo = { width: 375, height: 812, pixelWidth: 750, pixelHeight: 1624 };
 let pendingAction = null; // { label, at } of the latest action still waiting for a frame
 
@@ -57,7 +59,15 @@ async function drawFrames() {
   while (waitingFrame !== null) {
     const data = waitingFrame;
     waitingFrame = null;
-    if (data === shownFrame) continue;
+    if (data === shownFrame) {
+      metrics.shownTime = lastState?.time;
+      // The same picture again (a played instant that looks like the last): shown already.
+      if (pendingAction && player.timeline) {
+        metrics.latencies.push({ label: pendingAction.label, ms: performance.now() - pendingAction.at, time: lastState?.time });
+        pendingAction = null;
+      }
+      continue;
+    }
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
     try {
@@ -71,12 +81,18 @@ async function drawFrames() {
     }
     context.drawImage(image, 0, 0);
     shownFrame = data;
+    metrics.shownTime = lastState?.time; // the played instant the frame shows
     const now = performance.now();
     metrics.frames += 1;
     metrics.lastFrameAt = now;
     if (pendingAction) {
-      metrics.latencies.push({ label: pendingAction.label, ms: now - pendingAction.at });
+      metrics.latencies.push({ label: pendingAction.label, ms: now - pendingAction.at, time: lastState?.time });
       pendingAction = null;
+    }
+    // Playing: how late the frame of an instant is drawn after the moment that instant was due.
+    if (player.playStart && lastState && typeof lastState.time === 'number' && player.playStart.speed > 0) {
+      const due = player.playStart.at + (lastState.time - player.playStart.from) / player.playStart.speed * 1000;
+      if (lastState.time > player.playStart.from) metrics.playLags.push(now - due);
     }
   }
   decoding = false;
@@ -139,6 +155,7 @@ function screenPoint(event) {
 }
 
 canvas.addEventListener('pointerdown', (event) => {
+  if (player.timeline) return; // a played scenario takes no touches
   if (event.pointerType === 'mouse' && event.button !== 0) return;
   if (activePointer !== null) return; // one finger
   event.preventDefault();
@@ -379,10 +396,238 @@ async function loadSettings() {
   }
 }
 
+// A played scenario: the timeline, the transport, the expectations and the trace.
+const player = { timeline: null, position: 0, duration: 1, playing: false, speed: 1, playStart: null };
+const timelineBar = document.getElementById('timeline-bar');
+const timelineCursor = document.getElementById('timeline-cursor');
+const scrubber = document.getElementById('scrubber');
+const playButton = document.getElementById('play');
+const playerTime = document.getElementById('player-time');
+const traceList = document.getElementById('trace');
+const expectationItems = [];
+let seeking = false;
+let seekWaiting = null;
+
+function fraction(time) {
+  return Math.min(1, Math.max(0, time / player.duration));
+}
+
+async function sendSeeks() {
+  seeking = true;
+  while (seekWaiting !== null) {
+    const time = seekWaiting;
+    seekWaiting = null;
+    markAction('seek');
+    await post('/time', { do: 'seek', time });
+  }
+  seeking = false;
+}
+
+// Scrubbing sends only the newest instant while one is on its way.
+function seek(time) {
+  seekWaiting = Math.min(player.duration, Math.max(0, time));
+  showPosition(seekWaiting);
+  if (!seeking) sendSeeks();
+}
+
+function transport(args) {
+  markAction(args.do);
+  return post('/time', args);
+}
+
+function showTrace(time) {
+  const lines = player.timeline.trace ?? [];
+  // The last line at or before the instant, by halves.
+  let lo = 0, hi = lines.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (lines[mid].time <= time + 1e-9) lo = mid + 1; else hi = mid;
+  }
+  const shown = lines.slice(Math.max(0, lo - 16), lo);
+  traceList.replaceChildren(...shown.map((l) => {
+    const li = document.createElement('li');
+    const at = document.createElement('span');
+    at.className = 'at';
+    at.textContent = l.time.toFixed(3).padStart(9) + ' ';
+    li.append(at, `${l.category}  ${l.message}`);
+    return li;
+  }));
+}
+
+function showPosition(time) {
+  player.position = time;
+  timelineCursor.style.left = `${fraction(time) * 100}%`;
+  if (document.activeElement !== scrubber) scrubber.value = time;
+  playerTime.textContent = `${time.toFixed(3)} s of ${player.duration.toFixed(1)} s`;
+  for (const { item, step } of expectationItems) item.classList.toggle('past', step.time <= time + 1e-9);
+  showTrace(time);
+}
+
+function setupPlayer(timeline) {
+  player.timeline = timeline;
+  player.duration = timeline.duration;
+  document.getElementById('live-controls').hidden = true;
+  document.getElementById('settings-pane').hidden = true;
+  document.getElementById('player').hidden = false;
+  document.getElementById('played').hidden = false;
+  document.getElementById('timeline').hidden = false;
+  statusLine.textContent = 'playing a scenario: the phone takes no controls';
+  canvas.style.cursor = 'default';
+  document.getElementById('player-file').textContent = timeline.file;
+  scrubber.max = timeline.duration;
+  const marks = document.getElementById('timeline-marks');
+  const list = document.getElementById('expectations');
+  let held = 0, failed = 0;
+  for (const step of timeline.steps) {
+    const mark = document.createElement('div');
+    mark.className = 'mark' + (step.outcome ? ' ' + step.outcome : '');
+    mark.style.left = `${fraction(step.time) * 100}%`;
+    mark.title = `${step.time.toFixed(3)} s, line ${step.line}: ${step.text}`;
+    marks.append(mark);
+    if (!step.outcome) continue;
+    if (step.outcome === 'held') held += 1; else failed += 1;
+    const item = document.createElement('li');
+    item.className = step.outcome;
+    item.dataset.line = step.line;
+    item.title = step.message ?? 'held';
+    const verdict = document.createElement('span');
+    verdict.className = 'verdict';
+    verdict.textContent = step.outcome;
+    item.append(verdict, `${step.time.toFixed(3)} s  line ${step.line}: ${step.text.trim()}`);
+    if (step.message) {
+      const why = document.createElement('div');
+      why.className = 'why';
+      why.textContent = step.message;
+      item.append(why);
+    }
+    item.addEventListener('click', () => seek(step.time));
+    list.append(item);
+    expectationItems.push({ item, step });
+  }
+  document.getElementById('player-summary').textContent =
+    `${timeline.steps.length} steps, ${held} expectations held, ${failed} failed; ` +
+    `${timeline.checkpoints.length} checkpoints` + (timeline.errors.length ? `; ${timeline.errors.join('; ')}` : '');
+  timelineBar.addEventListener('click', (event) => {
+    const r = timelineBar.getBoundingClientRect();
+    seek((event.clientX - r.left) / r.width * player.duration);
+  });
+  scrubber.addEventListener('input', () => seek(Number(scrubber.value)));
+  playButton.addEventListener('click', togglePlay);
+  document.getElementById('prev-step').addEventListener('click', () => transport({ do: 'step', by: -1 }));
+  document.getElementById('next-step').addEventListener('click', () => transport({ do: 'step', by: 1 }));
+  for (const radio of document.querySelectorAll('input[name=play-speed]'))
+    radio.addEventListener('change', () => {
+      player.speed = Number(radio.value);
+      if (player.playing) play();
+    });
+  document.addEventListener('keydown', (event) => {
+    if (event.target instanceof HTMLInputElement && event.target.type !== 'range' && event.target.type !== 'radio') return;
+    if (event.key === ' ') {
+      event.preventDefault();
+      togglePlay();
+    } else if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
+      event.preventDefault();
+      transport({ do: 'step', by: event.key === 'ArrowLeft' ? -1 : 1 });
+    }
+  });
+  showPosition(0);
+}
+
+function play() {
+  const from = player.position >= player.duration ? 0 : player.position;
+  player.playStart = { at: performance.now(), from, speed: player.speed };
+  player.playing = true;
+  playButton.textContent = 'Pause';
+  return transport({ do: 'play', speed: player.speed });
+}
+
+function togglePlay() {
+  if (player.playing) {
+    player.playing = false;
+    player.playStart = null;
+    playButton.textContent = 'Play';
+    transport({ do: 'pause' });
+  } else {
+    play();
+  }
+}
+
+function receivePosition(p) {
+  if (!player.timeline) return; // the timeline comes first
+  player.duration = p.duration;
+  if (player.playing && !p.playing) {
+    player.playing = false;
+    player.playStart = null;
+    playButton.textContent = 'Play';
+  }
+  if (seekWaiting === null) showPosition(p.time);
+}
+
+// Recording in the live page: the switch, and how many actions it holds so far.
+const recordSwitch = document.getElementById('record');
+const recordCount = document.getElementById('record-count');
+
+let recordedOnce = false;
+
+function showRecording(r) {
+  recordSwitch.checked = !!r.recording;
+  recordedOnce ||= !!r.recording;
+  recordCount.textContent = r.recording ? `${r.actions} action${r.actions === 1 ? '' : 's'}` : '';
+}
+
+document.getElementById('save-scenario').addEventListener('click', (event) => {
+  if (recordedOnce) return;
+  event.preventDefault();
+  showError('nothing has been recorded; switch Record on first');
+});
+
+recordSwitch.addEventListener('change', async () => {
+  try {
+    const response = await fetch('/time', {
+      method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ record: recordSwitch.checked }),
+    });
+    if (response.ok) showRecording(await response.json());
+    else showError(`${response.status}: ${(await response.text()).trim()}`);
+  } catch (e) {
+    showError('the phone cannot be reached');
+  }
+});
+
+async function pollRecording() {
+  try {
+    const response = await fetch('/time');
+    if (response.ok) showRecording(await response.json());
+  } catch (e) {
+    // The next look tries again.
+  }
+  setTimeout(pollRecording, 1500);
+}
+
+// The page's mode: the live phone (it may record) or a played scenario.
+async function loadMode() {
+  try {
+    const response = await fetch('/time');
+    if (!response.ok) return;
+    const mode = await response.json();
+    if (mode.mode === 'scenario') {
+      setupPlayer(mode.timeline);
+    } else {
+      showRecording(mode);
+      loadSettings();
+      setTimeout(pollRecording, 1500);
+    }
+  } catch (e) {
+    // Without an answer the page stays the live phone.
+  }
+}
+
 // The stream. A refused stream (too many pages open) is retried after a while.
 function connect() {
   const events = new EventSource('/events');
-  events.addEventListener('open', () => { statusLine.textContent = 'live'; statusLine.className = ''; });
+  events.addEventListener('open', () => {
+    statusLine.textContent = player.timeline ? 'playing a scenario: the phone takes no controls' : 'live';
+    statusLine.className = '';
+  });
   events.addEventListener('screen', (e) => {
     screenInfo = JSON.parse(e.data);
     canvas.width = screenInfo.pixelWidth;
@@ -392,6 +637,7 @@ function connect() {
   events.addEventListener('frame', (e) => receiveFrame(e.data));
   events.addEventListener('state', (e) => showState(JSON.parse(e.data)));
   events.addEventListener('settings', (e) => showSettings(JSON.parse(e.data)));
+  events.addEventListener('position', (e) => receivePosition(JSON.parse(e.data)));
   events.addEventListener('error', () => {
     statusLine.className = 'bad';
     if (events.readyState === EventSource.CLOSED) {
@@ -410,7 +656,9 @@ window.duskwell = {
   litShare,
   get state() { return lastState; },
   get screen() { return screenInfo; },
+  player,
+  seek,
 };
 
 connect();
-loadSettings();
+loadMode();
