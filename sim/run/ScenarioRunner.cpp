@@ -204,7 +204,8 @@ void ScenarioRunner::settle(double time)
         PostRecorder::shared().attach();
         auto runUntil = [this, h](double t) {
             if (m_recorder) {
-                const platform::Status drawn = m_recorder->runTo(t, [h](double u) { h->runUntil(u); }, m_lastEvent);
+                const platform::Status drawn = m_recorder->runTo(
+                    t, [h](double u) { h->runUntil(u); }, m_lastEvent);
                 if (!drawn)
                     throw std::runtime_error(drawn.error().message);
             } else {
