@@ -191,11 +191,14 @@ async function played(page) {
   await page.keyboard.press('ArrowLeft');
   await waitFor(page, (s) => s.time === 1, 'the previous step (1 s)');
   await page.check('input[name=play-speed][value="10"]');
+  // The run ends at 6 s, half a second away at 10x: the pause is pressed as soon as time moves,
+  // so that a slow machine does not reach the end first (where play stops by itself).
   await page.keyboard.press(' ');
-  await waitFor(page, (s) => s.time > 3, 'playing at 10x');
+  const playing = await page.evaluate(() => window.duskwell.player.playing);
+  await waitFor(page, (s) => s.time > 1, 'playing at 10x');
   await page.keyboard.press(' ');
-  const paused = await page.evaluate(() => window.duskwell.player.playing);
-  check(!paused, 'space plays and pauses');
+  const stillPlaying = await page.evaluate(() => window.duskwell.player.playing);
+  check(playing && !stillPlaying, 'space plays and pauses');
   await page.locator('#expectations li').last().click();
   await waitFor(page, (s) => s.time === 6, 'the expectation clicked (6 s)');
   check(true, 'clicking an expectation goes to its time');
