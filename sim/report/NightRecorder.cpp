@@ -90,7 +90,8 @@ void NightRecorder::started(const Inspector& inspector)
 {
     m_inspector = &inspector;
     const auto& screen = platform::Device::current().screen;
-    render::Renderer renderer(render::Renderer::Options{m_options.scale});
+    m_renderer = render::Renderer(render::Renderer::Options{m_options.scale});
+    const render::Renderer& renderer = m_renderer;
     auto report = std::make_unique<NightReport>(renderer.pixelWidth(), renderer.pixelHeight());
     report->scenario = m_scenario;
     report->screenWidth = screen.width;
@@ -144,14 +145,14 @@ void NightRecorder::capture(bool afterEvent)
     if (afterEvent)
         readLanes(now);
     platform::RunLoop::main().endTurn(); // the screen is drawn at the end of a turn
-    render::Surface frame = render::Renderer(render::Renderer::Options{m_options.scale}).renderScreen();
+    m_renderer.renderScreen(m_next);
     ++m_report->framesDrawn;
-    if (m_current && samePixels(frame, m_current))
+    if (m_current && samePixels(m_next, m_current))
         return;
     if (m_current)
         endStretch(now);
-    m_currentFrame = distinctFrame(frame);
-    m_current = std::move(frame);
+    m_currentFrame = distinctFrame(m_next);
+    std::swap(m_current, m_next);
     m_stretchStart = now;
 }
 

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <render/Renderer.h>
 #include <render/Surface.h>
 #include <run/RunObserver.h>
 
@@ -57,7 +58,11 @@ private:
     NightRecorderOptions m_options;
     const Inspector* m_inspector = nullptr;
     std::unique_ptr<NightReport> m_report;
-    render::Surface m_current;
+    // One renderer for the whole run, so that what it keeps from frame to frame (the
+    // wallpaper's bottom, the blurs) is drawn once; the screen is drawn into m_next and kept as
+    // m_current when it differs, so that no picture allocates.
+    render::Renderer m_renderer;
+    render::Surface m_current, m_next;
     size_t m_currentFrame = 0;
     double m_segmentStart = 0; // since the last capture
     double m_unexposed = 0;    // seconds of the current frame not yet on the exposure map
