@@ -1,7 +1,6 @@
 #include "NightRecorder.h"
 
 #include <cmath>
-#include <cstring>
 
 #include <foundation/Clock.h>
 #include <foundation/Device.h>
@@ -41,13 +40,6 @@ bool screenAnimates()
         if (animates(window.get()))
             return true;
     return false;
-}
-
-bool samePixels(const render::Surface& a, const render::Surface& b)
-{
-    if (!a || !b || a.width() != b.width() || a.height() != b.height() || a.stride() != b.stride())
-        return false;
-    return std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride()) * static_cast<size_t>(a.height())) == 0;
 }
 
 std::optional<double> number(const Inspector& in, const char* path)
@@ -147,12 +139,15 @@ void NightRecorder::capture(bool afterEvent)
     platform::RunLoop::main().endTurn(); // the screen is drawn at the end of a turn
     m_renderer.renderScreen(m_next);
     ++m_report->framesDrawn;
-    if (m_current && samePixels(m_next, m_current))
+    m_nextScan.rows(m_next);
+    if (m_current && m_nextScan.sameAs(m_next, m_currentScan, m_current))
         return;
+    m_nextScan.measure(m_next);
     if (m_current)
         endStretch(now);
-    m_currentFrame = distinctFrame(m_next);
+    m_currentFrame = distinctFrame(m_nextScan);
     std::swap(m_current, m_next);
+    std::swap(m_currentScan, m_nextScan);
     m_stretchStart = now;
 }
 
@@ -177,7 +172,7 @@ void NightRecorder::closeSegment(double now)
 void NightRecorder::endStretch(double now)
 {
     if (m_unexposed > 0)
-        m_report->exposure.add(m_current, m_unexposed, m_extents[m_currentFrame]);
+        m_report->exposure.add(m_currentScan, m_unexposed);
     m_unexposed = 0;
     const double stood = now - m_stretchStart;
     if (!(stood > 0))
@@ -200,7 +195,7 @@ size_t NightRecorder::pictureFor(double stood)
         render::Surface small = render::BoxBlur::downsample(m_current.get(), 0, 0, m_current.width(), m_current.height(), factor);
         m_report->thumbnailWidth = small.width();
         m_report->thumbnailHeight = small.height();
-        auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), 6), m_report->thumbnails.size());
+        auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), 3), m_report->thumbnails.size());
         if (added)
             m_report->thumbnails.push_back(t->first);
         own = t->second;
@@ -212,14 +207,12 @@ size_t NightRecorder::pictureFor(double stood)
     return own;
 }
 
-size_t NightRecorder::distinctFrame(const render::Surface& frame)
+size_t NightRecorder::distinctFrame(const FrameScan& scan)
 {
-    const auto measured = ExposureMap::measure(frame);
-    const uint64_t h = measured.hash;
+    const uint64_t h = scan.hash();
     if (auto it = m_framesByHash.find(h); it != m_framesByHash.end())
         return it->second;
-    m_report->frames.push_back({measured.light, 0});
-    m_extents.push_back(measured.extent);
+    m_report->frames.push_back({scan.light(), 0});
     m_pictures.push_back(std::string::npos);
     m_framesByHash.emplace(h, m_report->frames.size() - 1);
     return m_report->frames.size() - 1;
