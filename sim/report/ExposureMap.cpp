@@ -22,9 +22,9 @@ void ExposureMap::add(const FrameScan& scan, double seconds)
                                     " pixels on an exposure map of " + std::to_string(m_width) + " x " + std::to_string(m_height));
     if (!(seconds > 0))
         return;
-    const auto& indices = scan.litIndices();
-    const auto& lights = scan.litLights();
-    for (size_t i = 0; i < indices.size(); ++i)
+    const uint32_t* indices = scan.litIndices();
+    const double* lights = scan.litLights();
+    for (size_t i = 0; i < scan.litCount(); ++i)
         m_exposure[indices[i]] += lights[i] * seconds;
 }
 

@@ -11,6 +11,16 @@ namespace {
 constexpr uint32_t kOpaqueBlack = 0xff000000u;
 constexpr int kRun = 8;
 
+// A 64-bit mix in which every input bit moves every output bit.
+uint64_t mixed(uint64_t v)
+{
+    v ^= v >> 33;
+    v *= 0xff51afd7ed558ccdull;
+    v ^= v >> 33;
+    v *= 0xc4ceb9fe1a85ec53ull;
+    return v ^ (v >> 33);
+}
+
 const uint32_t* rowOf(const render::Surface& frame, int y)
 {
     return reinterpret_cast<const uint32_t*>(frame.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.stride()));
@@ -47,19 +57,27 @@ bool FrameScan::sameAs(const render::Surface& frame, const FrameScan& theirs, co
 
 void FrameScan::measure(const render::Surface& frame)
 {
-    m_indices.clear();
-    m_lights.clear();
     m_light = 0;
+    m_lit = 0;
     const int w = m_width, h = m_height;
-    // FNV-1a over the pixels that are not black, each with its place (which is all a frame
-    // holds): a collision among one run's frames is not a worry.
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = 0;
     if (w <= 0 || h <= 0) {
         m_hash = hash;
         return;
     }
+    // Room for every pixel, so that the loop below only stores.
+    const size_t most = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (m_indices.size() < most) {
+        m_indices.resize(most);
+        m_lights.resize(most);
+    }
+    uint32_t* indices = m_indices.data();
+    double* lights = m_lights.data();
+    size_t lit = 0;
     const auto& t = SrgbCurve::table();
     double sum = 0;
+    uint32_t lastArgb = kOpaqueBlack;
+    double lastLight = 0;
     for (int y = 0; y < h; ++y) {
         if (m_blackRow[static_cast<size_t>(y)])
             continue; // most rows of a night frame are: they hold no light and change no hash
@@ -75,16 +93,25 @@ void FrameScan::measure(const render::Surface& frame)
             if (argb == kOpaqueBlack)
                 continue;
             const auto place = static_cast<uint32_t>(y) * static_cast<uint32_t>(w) + static_cast<uint32_t>(x);
-            hash = (hash ^ (static_cast<uint64_t>(place) << 32 | argb)) * 1099511628211ull;
+            // Each lit pixel with its place (which is all a frame holds), mixed and summed, so
+            // that no pixel waits for the one before: a collision among one run's frames is
+            // not a worry.
+            hash += mixed(static_cast<uint64_t>(place) << 32 | argb);
             // A pixel's light is the mean of its channels' linear light (a table per channel:
             // one for every 0xRRGGBB would be large, and the sum of three is exact enough).
-            const double light = (t[(argb >> 16) & 0xff] + t[(argb >> 8) & 0xff] + t[argb & 0xff]) / 3.0;
-            rowSum += light;
-            m_indices.push_back(place);
-            m_lights.push_back(light);
+            // Neighbours inside a stroke share a colour, and its light.
+            if (argb != lastArgb) {
+                lastArgb = argb;
+                lastLight = (t[(argb >> 16) & 0xff] + t[(argb >> 8) & 0xff] + t[argb & 0xff]) / 3.0;
+            }
+            rowSum += lastLight;
+            indices[lit] = place;
+            lights[lit] = lastLight;
+            ++lit;
         }
         sum += rowSum;
     }
+    m_lit = lit;
     m_light = sum / (static_cast<double>(w) * static_cast<double>(h));
     m_hash = hash;
 }

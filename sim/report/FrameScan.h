@@ -7,6 +7,7 @@
 // a frame holds exactly the pixels of the one another scan read, comparing only what either
 // lit. Frames are opaque ARGB32 pictures of one size; a scan keeps its memory from frame to
 // frame.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,8 +31,9 @@ public:
     // Of the lit pixels with their places: equal frames give equal hashes.
     uint64_t hash() const { return m_hash; }
     // The pixels that are not opaque black, row by row: their index (y × width + x) and light.
-    const std::vector<uint32_t>& litIndices() const { return m_indices; }
-    const std::vector<double>& litLights() const { return m_lights; }
+    size_t litCount() const { return m_lit; }
+    const uint32_t* litIndices() const { return m_indices.data(); }
+    const double* litLights() const { return m_lights.data(); }
 
 private:
     int m_width = 0, m_height = 0;
@@ -39,7 +41,8 @@ private:
     std::vector<uint8_t> m_blackRow; // of each row, whether it is all opaque black
     double m_light = 0;
     uint64_t m_hash = 0;
-    std::vector<uint32_t> m_indices;
+    size_t m_lit = 0;
+    std::vector<uint32_t> m_indices; // room for every pixel; the first m_lit are those lit
     std::vector<double> m_lights;
 };
 
