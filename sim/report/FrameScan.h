@@ -24,6 +24,8 @@ public:
     // Reads the lit rows of `frame` (the one rows() read) pixel by pixel.
     void measure(const render::Surface& frame);
 
+    // Whether row y of the frame rows() read is all opaque black.
+    bool blackRow(int y) const { return m_blackRow[static_cast<size_t>(y)] != 0; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     // Relative to a full-white frame of the same size: the mean of every pixel's light, 0 to 1.

@@ -1,6 +1,8 @@
 #include "NightRecorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <foundation/Clock.h>
 #include <foundation/Device.h>
@@ -68,6 +70,44 @@ std::string powerName(int state)
 }
 
 double seconds(int64_t nanos) { return static_cast<double>(nanos) * 1e-9; }
+
+// The frame reduced by `factor` as BoxBlur::downsample reduces it whole. A block of black rows
+// reduces to opaque black, so only the bands of blocks holding a lit row are read.
+render::Surface reduced(const render::Surface& frame, const FrameScan& scan, int factor)
+{
+    const int w = frame.width(), h = frame.height();
+    const int sh = (h + factor - 1) / factor;
+    render::Surface out = render::Surface::create((w + factor - 1) / factor, sh);
+    if (!out)
+        return out;
+    uint8_t* data = out.mutableData();
+    const auto stride = static_cast<size_t>(out.stride());
+    for (int y = 0; y < sh; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride), out.width(), 0xff000000u);
+    auto lit = [&](int block) {
+        for (int k = 0; k < factor; ++k)
+            if (!scan.blackRow(std::min(block * factor + k, h - 1)))
+                return true;
+        return false;
+    };
+    for (int block = 0; block < sh;) {
+        if (!lit(block)) {
+            ++block;
+            continue;
+        }
+        int end = block + 1;
+        while (end < sh && lit(end))
+            ++end;
+        const int y0 = block * factor, y1 = std::min(h, end * factor);
+        const render::Surface band = render::BoxBlur::downsample(frame.get(), 0, y0, w, y1 - y0, factor);
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(data + static_cast<size_t>(block + y) * stride, band.data() + static_cast<size_t>(y) * static_cast<size_t>(band.stride()),
+                        static_cast<size_t>(band.width()) * 4);
+        block = end;
+    }
+    out.markDirty();
+    return out;
+}
 
 } // namespace
 
@@ -192,7 +232,7 @@ size_t NightRecorder::pictureFor(double stood)
     if (own == std::string::npos &&
         (stood >= every || m_lastPicture == std::string::npos || m_stretchStart - m_lastPictureAt >= every)) {
         const int factor = std::max(1, m_options.thumbnailFactor);
-        render::Surface small = render::BoxBlur::downsample(m_current.get(), 0, 0, m_current.width(), m_current.height(), factor);
+        const render::Surface small = reduced(m_current, m_currentScan, std::min(factor, 16));
         m_report->thumbnailWidth = small.width();
         m_report->thumbnailHeight = small.height();
         auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), 3), m_report->thumbnails.size());
