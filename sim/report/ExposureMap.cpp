@@ -92,7 +92,8 @@ std::string ExposureMap::picture(double top, double cornerRadius) const
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < m_width; ++x) {
             const double e = at(x, y);
-            row[x] = 0xff000000u | (outside(x, y) ? 0x303030u : e == 0 ? unexposed : colourOf(top > 0 ? e / top : 0));
+            const uint32_t inside = e == 0 ? unexposed : colourOf(top > 0 ? e / top : 0);
+            row[x] = 0xff000000u | (outside(x, y) ? 0x303030u : inside);
         }
     }
     image.markDirty();

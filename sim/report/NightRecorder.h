@@ -70,7 +70,7 @@ private:
     double m_unexposed = 0;    // seconds of the current frame not yet on the exposure map
     double m_stretchStart = 0; // since when the current frame stands
     std::unordered_map<uint64_t, size_t> m_framesByHash;
-    std::vector<size_t> m_pictures;             // of each distinct frame, or npos
+    std::vector<size_t> m_pictures; // of each distinct frame, or npos
     size_t m_lastPicture = std::string::npos;
     double m_lastPictureAt = 0;
     std::unordered_map<std::string, size_t> m_thumbnailsByBytes;
