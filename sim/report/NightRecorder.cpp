@@ -342,6 +342,11 @@ void NightRecorder::finished()
     m_report->duration = now;
     m_report->pictureInterval = m_options.pictureInterval;
     m_finished = true;
+    // What the renderer keeps holds objects of the phone (the wallpaper), which ends with the
+    // run; the report outlives it.
+    m_renderer = render::Renderer();
+    m_current = render::Surface();
+    m_next = render::Surface();
 }
 
 } // namespace sim::report
