@@ -18,7 +18,7 @@ void LabelPainter::paint(cairo_t* cr, const UILabel& label, double alpha)
     if (drawing::setColour(cr, label.textColor(), alpha)) {
         cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
         cairo_clip(cr);
-        const TextLayout layout = label.layoutForBounds();
+        const TextLayout& layout = label.keptLayoutForBounds();
         layout.draw(cr, label.textOriginInBounds(layout));
     }
     cairo_restore(cr);

@@ -1,6 +1,6 @@
 #pragma once
 // LabelPainter: a label's text, drawn with the very layout the label measures with (its
-// layoutForBounds, placed by textOriginInBounds), in its text colour, cut to its bounds as a
+// kept layoutForBounds, placed by textOriginInBounds), in its text colour, cut to its bounds as a
 // label's own drawing is. Empty text, a clear colour or a font size that no screen can show
 // draws nothing.
 #include <cairo.h>

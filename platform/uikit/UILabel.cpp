@@ -43,6 +43,16 @@ TextLayout UILabel::layoutForBounds() const
     return TextLayout(m_text, style(s.height), s.width);
 }
 
+const TextLayout& UILabel::keptLayoutForBounds() const
+{
+    const CGSize s = bounds().size;
+    const KeptLayout* k = m_kept.get();
+    if (!k || k->text != m_text || k->font.get() != m_font.get() || k->alignment != m_alignment || k->lines != m_lines ||
+        k->lineBreakMode != m_lineBreakMode || !(k->size == s))
+        m_kept = std::make_unique<KeptLayout>(KeptLayout{m_text, m_font, m_alignment, m_lines, m_lineBreakMode, s, layoutForBounds()});
+    return m_kept->layout;
+}
+
 Class UILabel::class_()
 {
     return rt::ClassBuilder::subclass<UILabel, UIView>("UILabel", [](rt::ClassBuilder& b) {

@@ -7,6 +7,7 @@
 // several lines (numberOfLines 0 or more than 1) wraps at the width it is offered (its own
 // width for sizeToFit) and answers that width and the height of the lines. Empty text
 // measures zero by zero. Sizes are rounded up to whole points.
+#include <memory>
 #include <string>
 
 #include "TextLayout.h"
@@ -40,6 +41,10 @@ public:
 
     // The layout of the text as the label shows it in its current bounds, and where it goes.
     TextLayout layoutForBounds() const;
+    // The same layout, made once and kept while the text, the font, the alignment, the line
+    // limit, the line-break mode and the bounds' size stay the same: a label drawn frame after
+    // frame lays its text out once. Valid until the next call or the label's end.
+    const TextLayout& keptLayoutForBounds() const;
     CGPoint textOriginInBounds(const TextLayout& layout) const { return layout.originIn(bounds()); }
 
 private:
@@ -50,4 +55,14 @@ private:
     NSTextAlignment m_alignment = NSTextAlignmentNatural;
     long m_lines = 1;
     NSLineBreakMode m_lineBreakMode = NSLineBreakByTruncatingTail;
+    struct KeptLayout {
+        std::string text;
+        rt::Ref<UIFont> font; // held, so that its address names it
+        NSTextAlignment alignment;
+        long lines;
+        NSLineBreakMode lineBreakMode;
+        CGSize size;
+        TextLayout layout;
+    };
+    mutable std::unique_ptr<KeptLayout> m_kept;
 };

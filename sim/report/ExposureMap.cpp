@@ -5,32 +5,9 @@
 #include <stdexcept>
 
 #include <render/PngEncoder.h>
-
-#include "SrgbCurve.h"
+#include <render/Surface.h>
 
 namespace sim::report {
-
-namespace {
-
-// A pixel's light (the mean of its channels' linear light) for every 0xRRGGBB would be a large
-// table; the three channel tables summed are exact enough and cheap.
-inline double pixelLight(uint32_t argb, const std::array<double, 256>& t)
-{
-    return (t[(argb >> 16) & 0xff] + t[(argb >> 8) & 0xff] + t[argb & 0xff]) / 3.0;
-}
-
-constexpr uint32_t kOpaqueBlack = 0xff000000u;
-
-// Whether a row is all opaque black, in a loop the compiler turns into wide compares.
-bool allBlack(const uint32_t* row, int width)
-{
-    uint32_t differs = 0;
-    for (int x = 0; x < width; ++x)
-        differs |= row[x] ^ kOpaqueBlack;
-    return differs == 0;
-}
-
-} // namespace
 
 ExposureMap::ExposureMap(int width, int height)
     : m_width(std::max(0, width)), m_height(std::max(0, height)),
@@ -38,72 +15,17 @@ ExposureMap::ExposureMap(int width, int height)
 {
 }
 
-void ExposureMap::add(const render::Surface& frame, double seconds) { add(frame, seconds, {0, 0, m_width, m_height}); }
-
-void ExposureMap::add(const render::Surface& frame, double seconds, const Extent& extent)
+void ExposureMap::add(const FrameScan& scan, double seconds)
 {
-    if (frame.width() != m_width || frame.height() != m_height)
-        throw std::invalid_argument("a frame of " + std::to_string(frame.width()) + " x " + std::to_string(frame.height()) +
+    if (scan.width() != m_width || scan.height() != m_height)
+        throw std::invalid_argument("a frame of " + std::to_string(scan.width()) + " x " + std::to_string(scan.height()) +
                                     " pixels on an exposure map of " + std::to_string(m_width) + " x " + std::to_string(m_height));
     if (!(seconds > 0))
         return;
-    const auto& t = SrgbCurve::table();
-    const uint8_t* data = frame.data();
-    const auto stride = static_cast<size_t>(frame.stride());
-    const int x0 = std::max(0, extent.x0), x1 = std::min(m_width, extent.x1);
-    for (int y = std::max(0, extent.y0); y < std::min(m_height, extent.y1); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        if (allBlack(row + x0, x1 - x0))
-            continue;
-        double* out = &m_exposure[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
-        for (int x = x0; x < x1; ++x)
-            if (row[x] != kOpaqueBlack) // most of a night frame is black, which adds nothing
-                out[x] += pixelLight(row[x], t) * seconds;
-    }
-}
-
-ExposureMap::Measure ExposureMap::measure(const render::Surface& frame)
-{
-    Measure m;
-    const int w = frame.width(), h = frame.height();
-    if (w <= 0 || h <= 0)
-        return m;
-    const auto& t = SrgbCurve::table();
-    const uint8_t* data = frame.data();
-    const auto stride = static_cast<size_t>(frame.stride());
-    double sum = 0;
-    int x0 = w, y0 = h, x1 = 0, y1 = 0;
-    // FNV-1a over the pixels that are not black, each with its place (which is all a frame
-    // holds): a collision among one run's frames is not a worry.
-    uint64_t hash = 1469598103934665603ull;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        double rowSum = 0;
-        int first = w, last = -1;
-        if (allBlack(row, w))
-            continue; // most rows of a night frame are: they hold no light and change no hash
-        for (int x = 0; x < w; ++x) {
-            if (row[x] != kOpaqueBlack) {
-                const uint64_t place = static_cast<uint64_t>(y) * static_cast<uint64_t>(w) + static_cast<uint64_t>(x);
-                hash = (hash ^ (place << 32 | row[x])) * 1099511628211ull;
-                rowSum += pixelLight(row[x], t);
-                first = std::min(first, x);
-                last = x;
-            }
-        }
-        if (last >= 0) {
-            x0 = std::min(x0, first);
-            x1 = std::max(x1, last + 1);
-            y0 = std::min(y0, y);
-            y1 = y + 1;
-        }
-        sum += rowSum;
-    }
-    m.light = sum / (static_cast<double>(w) * static_cast<double>(h));
-    m.hash = hash;
-    if (x1 > x0)
-        m.extent = {x0, y0, x1, y1};
-    return m;
+    const uint32_t* indices = scan.litIndices();
+    const double* lights = scan.litLights();
+    for (size_t i = 0; i < scan.litCount(); ++i)
+        m_exposure[indices[i]] += lights[i] * seconds;
 }
 
 ExposureMap::Peak ExposureMap::peak() const
@@ -165,10 +87,14 @@ std::string ExposureMap::picture(double top, double cornerRadius) const
                                                               : 0;
         return dx > 0 && dy > 0 && dx * dx + dy * dy > r * r;
     };
+    const uint32_t unexposed = colourOf(0); // most of the screen, most nights
     for (int y = 0; y < m_height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < m_width; ++x)
-            row[x] = 0xff000000u | (outside(x, y) ? 0x303030u : colourOf(top > 0 ? at(x, y) / top : 0));
+        for (int x = 0; x < m_width; ++x) {
+            const double e = at(x, y);
+            const uint32_t inside = e == 0 ? unexposed : colourOf(top > 0 ? e / top : 0);
+            row[x] = 0xff000000u | (outside(x, y) ? 0x303030u : inside);
+        }
     }
     image.markDirty();
     return render::PngEncoder::encode(image.get(), render::PngEncoder::Effort::Smallest).value();

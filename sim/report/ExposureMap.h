@@ -2,14 +2,13 @@
 // ExposureMap: where a run wore the panel. Each pixel of a frame gives the linear light of its
 // three channels (sRGB decoded, see SrgbCurve), averaged so that full white is 1; add() lays a
 // frame on the map for the seconds it stayed on screen, so a pixel's value is its exposure in
-// full-white-seconds. Frames are opaque ARGB32 pictures of the screen, all of the map's size
-// (at the reduced scale the report draws them at). lightOf() is a frame's light relative to a
-// full-white frame of the same size: the mean of every pixel's light, in 0 to 1.
+// full-white-seconds. Frames are those a FrameScan measured, all of the map's size (at the
+// reduced scale the report draws them at); only their lit pixels are touched.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include <render/Surface.h>
+#include "FrameScan.h"
 
 namespace sim::report {
 
@@ -19,23 +18,9 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
-    // The pixels of a frame that are not black lie in [x0, x1) × [y0, y1) (empty when x0 >= x1).
-    struct Extent {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    };
-    // Adds the frame's pixels within `extent` (the whole frame by default). Throws
-    // std::invalid_argument for a frame of another size.
-    void add(const render::Surface& frame, double seconds);
-    void add(const render::Surface& frame, double seconds, const Extent& extent);
-    // A frame's light, where its lit pixels lie, and a hash of all its pixels (equal frames
-    // give equal hashes), all in one pass over it.
-    struct Measure {
-        double light = 0;
-        Extent extent;
-        uint64_t hash = 0;
-    };
-    static Measure measure(const render::Surface& frame);
-    static double lightOf(const render::Surface& frame) { return measure(frame).light; }
+    // Adds the lit pixels of the frame `scan` measured. Throws std::invalid_argument for a
+    // frame of another size.
+    void add(const FrameScan& scan, double seconds);
 
     double at(int x, int y) const { return m_exposure[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)]; }
     struct Peak {

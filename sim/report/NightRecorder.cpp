@@ -1,5 +1,6 @@
 #include "NightRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -43,13 +44,6 @@ bool screenAnimates()
     return false;
 }
 
-bool samePixels(const render::Surface& a, const render::Surface& b)
-{
-    if (!a || !b || a.width() != b.width() || a.height() != b.height() || a.stride() != b.stride())
-        return false;
-    return std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride()) * static_cast<size_t>(a.height())) == 0;
-}
-
 std::optional<double> number(const Inspector& in, const char* path)
 {
     auto r = in.read(path);
@@ -77,6 +71,44 @@ std::string powerName(int state)
 
 double seconds(int64_t nanos) { return static_cast<double>(nanos) * 1e-9; }
 
+// The frame reduced by `factor` as BoxBlur::downsample reduces it whole. A block of black rows
+// reduces to opaque black, so only the bands of blocks holding a lit row are read.
+render::Surface reduced(const render::Surface& frame, const FrameScan& scan, int factor)
+{
+    const int w = frame.width(), h = frame.height();
+    const int sh = (h + factor - 1) / factor;
+    render::Surface out = render::Surface::create((w + factor - 1) / factor, sh);
+    if (!out)
+        return out;
+    uint8_t* data = out.mutableData();
+    const auto stride = static_cast<size_t>(out.stride());
+    for (int y = 0; y < sh; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride), out.width(), 0xff000000u);
+    auto lit = [&](int block) {
+        for (int k = 0; k < factor; ++k)
+            if (!scan.blackRow(std::min(block * factor + k, h - 1)))
+                return true;
+        return false;
+    };
+    for (int block = 0; block < sh;) {
+        if (!lit(block)) {
+            ++block;
+            continue;
+        }
+        int end = block + 1;
+        while (end < sh && lit(end))
+            ++end;
+        const int y0 = block * factor, y1 = std::min(h, end * factor);
+        const render::Surface band = render::BoxBlur::downsample(frame.get(), 0, y0, w, y1 - y0, factor);
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(data + static_cast<size_t>(block + y) * stride, band.data() + static_cast<size_t>(y) * static_cast<size_t>(band.stride()),
+                        static_cast<size_t>(band.width()) * 4);
+        block = end;
+    }
+    out.markDirty();
+    return out;
+}
+
 } // namespace
 
 NightRecorder::NightRecorder(std::string scenarioName, NightRecorderOptions options)
@@ -90,7 +122,8 @@ void NightRecorder::started(const Inspector& inspector)
 {
     m_inspector = &inspector;
     const auto& screen = platform::Device::current().screen;
-    render::Renderer renderer(render::Renderer::Options{m_options.scale});
+    m_renderer = render::Renderer(render::Renderer::Options{m_options.scale});
+    const render::Renderer& renderer = m_renderer;
     auto report = std::make_unique<NightReport>(renderer.pixelWidth(), renderer.pixelHeight());
     report->scenario = m_scenario;
     report->screenWidth = screen.width;
@@ -144,14 +177,17 @@ void NightRecorder::capture(bool afterEvent)
     if (afterEvent)
         readLanes(now);
     platform::RunLoop::main().endTurn(); // the screen is drawn at the end of a turn
-    render::Surface frame = render::Renderer(render::Renderer::Options{m_options.scale}).renderScreen();
+    m_renderer.renderScreen(m_next);
     ++m_report->framesDrawn;
-    if (m_current && samePixels(frame, m_current))
+    m_nextScan.rows(m_next);
+    if (m_current && m_nextScan.sameAs(m_next, m_currentScan, m_current))
         return;
+    m_nextScan.measure(m_next);
     if (m_current)
         endStretch(now);
-    m_currentFrame = distinctFrame(frame);
-    m_current = std::move(frame);
+    m_currentFrame = distinctFrame(m_nextScan);
+    std::swap(m_current, m_next);
+    std::swap(m_currentScan, m_nextScan);
     m_stretchStart = now;
 }
 
@@ -176,7 +212,7 @@ void NightRecorder::closeSegment(double now)
 void NightRecorder::endStretch(double now)
 {
     if (m_unexposed > 0)
-        m_report->exposure.add(m_current, m_unexposed, m_extents[m_currentFrame]);
+        m_report->exposure.add(m_currentScan, m_unexposed);
     m_unexposed = 0;
     const double stood = now - m_stretchStart;
     if (!(stood > 0))
@@ -196,10 +232,11 @@ size_t NightRecorder::pictureFor(double stood)
     if (own == std::string::npos &&
         (stood >= every || m_lastPicture == std::string::npos || m_stretchStart - m_lastPictureAt >= every)) {
         const int factor = std::max(1, m_options.thumbnailFactor);
-        render::Surface small = render::BoxBlur::downsample(m_current.get(), 0, 0, m_current.width(), m_current.height(), factor);
+        const render::Surface small = reduced(m_current, m_currentScan, std::min(factor, 16));
         m_report->thumbnailWidth = small.width();
         m_report->thumbnailHeight = small.height();
-        auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), render::PngEncoder::Effort::Smallest).value(), m_report->thumbnails.size());
+        auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), render::PngEncoder::Effort::Balanced).value(),
+                                                          m_report->thumbnails.size());
         if (added)
             m_report->thumbnails.push_back(t->first);
         own = t->second;
@@ -211,14 +248,12 @@ size_t NightRecorder::pictureFor(double stood)
     return own;
 }
 
-size_t NightRecorder::distinctFrame(const render::Surface& frame)
+size_t NightRecorder::distinctFrame(const FrameScan& scan)
 {
-    const auto measured = ExposureMap::measure(frame);
-    const uint64_t h = measured.hash;
+    const uint64_t h = scan.hash();
     if (auto it = m_framesByHash.find(h); it != m_framesByHash.end())
         return it->second;
-    m_report->frames.push_back({measured.light, 0});
-    m_extents.push_back(measured.extent);
+    m_report->frames.push_back({scan.light(), 0});
     m_pictures.push_back(std::string::npos);
     m_framesByHash.emplace(h, m_report->frames.size() - 1);
     return m_report->frames.size() - 1;
@@ -308,6 +343,11 @@ void NightRecorder::finished()
     m_report->duration = now;
     m_report->pictureInterval = m_options.pictureInterval;
     m_finished = true;
+    // What the renderer keeps holds objects of the phone (the wallpaper), which ends with the
+    // run; the report outlives it.
+    m_renderer = render::Renderer();
+    m_current = render::Surface();
+    m_next = render::Surface();
 }
 
 } // namespace sim::report

@@ -14,9 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include <render/Renderer.h>
 #include <render/Surface.h>
 #include <run/RunObserver.h>
 
+#include "FrameScan.h"
 #include "NightReport.h"
 
 namespace sim::report {
@@ -51,20 +53,24 @@ private:
     void readLanes(double now);
     std::string layerState() const;
     void noteParts();
-    size_t distinctFrame(const render::Surface& frame);
+    size_t distinctFrame(const FrameScan& scan);
 
     std::string m_scenario;
     NightRecorderOptions m_options;
     const Inspector* m_inspector = nullptr;
     std::unique_ptr<NightReport> m_report;
-    render::Surface m_current;
+    // One renderer for the whole run, so that what it keeps from frame to frame (the
+    // wallpaper's bottom, the blurs) is drawn once; the screen is drawn into m_next and kept as
+    // m_current when it differs, so that no picture allocates. Each has its scan.
+    render::Renderer m_renderer;
+    render::Surface m_current, m_next;
+    FrameScan m_currentScan, m_nextScan;
     size_t m_currentFrame = 0;
     double m_segmentStart = 0; // since the last capture
     double m_unexposed = 0;    // seconds of the current frame not yet on the exposure map
     double m_stretchStart = 0; // since when the current frame stands
     std::unordered_map<uint64_t, size_t> m_framesByHash;
-    std::vector<ExposureMap::Extent> m_extents; // of each distinct frame
-    std::vector<size_t> m_pictures;             // of each distinct frame, or npos
+    std::vector<size_t> m_pictures; // of each distinct frame, or npos
     size_t m_lastPicture = std::string::npos;
     double m_lastPictureAt = 0;
     std::unordered_map<std::string, size_t> m_thumbnailsByBytes;

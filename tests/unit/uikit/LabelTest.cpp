@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include <pango/pangocairo.h>
@@ -185,6 +186,36 @@ TEST_F(Label, LineLimitAndTailTruncation)
     EXPECT_TRUE(cut.isTruncated());
     EXPECT_TRUE(pango_layout_is_ellipsized(cut.pangoLayout()));
     EXPECT_LE(cut.size().width, 120);
+}
+
+// The layout a drawing keeps is made again after any change it follows from, and is what a
+// fresh layout of the label gives; with nothing changed it is the same layout, not a new one.
+TEST_F(Label, KeptLayoutIsMadeAgainAfterEveryChangeItFollowsFrom)
+{
+    auto l = label("One two three four five six seven eight nine ten");
+    l->setNumberOfLines(0);
+    l->setFrame(CGRectMake(0, 0, 200, 200));
+    const PangoLayout* kept = l->keptLayoutForBounds().pangoLayout();
+    EXPECT_EQ(l->keptLayoutForBounds().pangoLayout(), kept);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"text", [&] { l->setText("One two three four five six seven eight nine ten eleven twelve"); }},
+        {"font", [&] { l->setFont(UIFont::systemFontOfSize(30).get()); }},
+        {"alignment", [&] { l->setTextAlignment(NSTextAlignmentRight); }},
+        {"line limit", [&] { l->setNumberOfLines(1); }},
+        {"line-break mode", [&] { l->setLineBreakMode(NSLineBreakByTruncatingHead); }},
+        {"width", [&] { l->setFrame(CGRectMake(0, 0, 90, 200)); }},
+        {"height", [&] { l->setFrame(CGRectMake(0, 0, 90, 40)); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        const TextLayout& now = l->keptLayoutForBounds();
+        const TextLayout fresh = l->layoutForBounds();
+        EXPECT_EQ(now.shownText(), fresh.shownText()) << what;
+        EXPECT_EQ(now.size(), fresh.size()) << what;
+        EXPECT_EQ(now.lineCount(), fresh.lineCount()) << what;
+        EXPECT_EQ(pango_layout_get_alignment(now.pangoLayout()), pango_layout_get_alignment(fresh.pangoLayout())) << what;
+        EXPECT_EQ(pango_layout_get_ellipsize(now.pangoLayout()), pango_layout_get_ellipsize(fresh.pangoLayout())) << what;
+    }
 }
 
 TEST_F(Label, SingleLineOfSeveralParagraphsShowsTheFirstWithAMark)
