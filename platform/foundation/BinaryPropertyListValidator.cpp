@@ -1,11 +1,11 @@
 #include "BinaryPropertyListValidator.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <array>
 #include <limits>
 #include <new>
 #include <span>

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <memory>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <tuple>
