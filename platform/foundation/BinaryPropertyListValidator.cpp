@@ -1,11 +1,14 @@
 #include "BinaryPropertyListValidator.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <span>
 #include <vector>
 
 #include "PropertyListLimits.h"
@@ -25,6 +28,21 @@ struct Object {
     std::uint32_t height = 0; // containers on its longest path down
     std::uint8_t type = 0;    // high nibble of its marker
     std::uint8_t state = 0;   // of the walk: unseen, on the path, done
+};
+
+// A stack of at most N items held in place.
+template <class T, std::size_t N>
+class FrameStack {
+public:
+    bool empty() const { return m_size == 0; }
+    std::size_t size() const { return m_size; }
+    T& back() { return m_items[m_size - 1]; }
+    void push_back(const T& item) { m_items[m_size++] = item; }
+    void pop_back() { --m_size; }
+
+private:
+    std::array<T, N> m_items;
+    std::size_t m_size = 0;
 };
 
 class Checker {
@@ -155,9 +173,21 @@ private:
         }
     }
 
+    // A preference file has a few dozen objects: those are kept on the stack, so that the read
+    // at every clock update allocates nothing here.
     bool readObjects()
     {
-        m_objects.resize(static_cast<std::size_t>(m_objectCount));
+        const auto count = static_cast<std::size_t>(m_objectCount);
+        if (count <= kInlineObjects) {
+            // Only the objects the file has are made, not the whole room.
+            auto* first = reinterpret_cast<Object*>(m_inlineObjects);
+            for (std::size_t i = 0; i < count; ++i)
+                new (first + i) Object;
+            m_objects = std::span<Object>(first, count);
+        } else {
+            m_heapObjects.resize(count);
+            m_objects = std::span<Object>(m_heapObjects);
+        }
         for (std::size_t i = 0; i < m_objects.size(); ++i) {
             const std::uint64_t at = bigEndian(m_objectsEnd + i * m_offsetSize, m_offsetSize);
             if (at >= m_objectsEnd || !readObject(static_cast<std::size_t>(at), m_objects[i]))
@@ -189,16 +219,14 @@ private:
     {
         enum : std::uint8_t { Unseen, OnPath, Done };
         const std::size_t n = m_objects.size();
-        // What is found is kept in the objects; the path is one allocation, as it is never
-        // deeper than the limit plus the object that goes past it. A preference file is read
-        // at every clock update, so a small input costs few allocations.
-        std::vector<Object>& seen = m_objects;
+        // What is found is kept in the objects; the path lives on the stack, as it is never
+        // deeper than the limit plus the object that goes past it.
+        const std::span<Object> seen = m_objects;
         struct Frame {
             std::size_t object;
             std::uint64_t next;
         };
-        std::vector<Frame> stack;
-        stack.reserve(std::min<std::size_t>(n, static_cast<std::size_t>(PropertyListLimits::maxDepth) + 2));
+        FrameStack<Frame, static_cast<std::size_t>(PropertyListLimits::maxDepth) + 2> stack;
         constexpr std::uint64_t kTooMany = PropertyListLimits::maxValues + 1;
         for (std::size_t root = 0; root < n; ++root) {
             if (seen[root].state != Unseen)
@@ -249,7 +277,10 @@ private:
     std::uint64_t m_objectCount = 0;
     std::uint64_t m_top = 0;
     std::size_t m_objectsEnd = 0;
-    std::vector<Object> m_objects;
+    static constexpr std::size_t kInlineObjects = 64;
+    alignas(Object) unsigned char m_inlineObjects[kInlineObjects * sizeof(Object)];
+    std::vector<Object> m_heapObjects;
+    std::span<Object> m_objects;
 };
 
 } // namespace

@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 #include <plist/plist.h>
 
@@ -106,7 +110,12 @@ std::optional<PropertyList> fromNode(plist_t node, int depth)
                 return std::nullopt;
             // A key stored twice keeps its last value. The writers store keys in order, so the
             // end is the place to look first.
-            entries.insert_or_assign(entries.end(), std::string(key.get()), std::move(*item));
+            const std::string_view name(key.get());
+            if (entries.empty() || std::prev(entries.end())->first < name)
+                entries.emplace_hint(entries.end(), std::piecewise_construct, std::forward_as_tuple(name),
+                                     std::forward_as_tuple(std::move(*item)));
+            else
+                entries.insert_or_assign(std::string(name), std::move(*item));
         }
         return PropertyList(std::move(entries));
     }

@@ -1,5 +1,6 @@
 #include "XMLPropertyListValidator.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -19,10 +20,23 @@ bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 
 bool XMLPropertyListValidator::isCleanText(std::string_view s, bool allowControls)
 {
+    // Printable ASCII and the three whitespace controls are most of any text: they are passed
+    // through a table, a byte at a time, before the full checks below.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (unsigned c = 0x20; c < 0x7F; ++c)
+            plain[c] = true;
+        plain['\t'] = plain['\n'] = plain['\r'] = true;
+        return plain;
+    }();
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
         const unsigned c = *p;
+        if (kPlain[c]) {
+            ++p;
+            continue;
+        }
         if (c < 0x80) {
             if (c == 0)
                 return false;
@@ -276,6 +290,10 @@ private:
     {
         while (m_p < m_s.size()) {
             const char c = m_s[m_p];
+            if (c != '&' && c != '<') {
+                ++m_p;
+                continue;
+            }
             if (c == '&') {
                 if (!reference())
                     return false;
@@ -287,10 +305,8 @@ private:
                 if (end == std::string_view::npos)
                     return false;
                 m_p = end + 3;
-            } else if (c == '<') {
-                return true;
             } else {
-                ++m_p;
+                return true; // the end tag's '<'
             }
         }
         return false;
