@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The night report's cost: the 8-hour night of bench/night.sh played with --report and without,
+# The night report's cost: the 8-hour night (bench/night.scenario) played with --report and without,
 # each on one core (taskset, where there is one), the median of 5 runs each. Prints the ratio
 # against its target (at most 3x the run without it) and the page's size against its own
 # (at most 2 MB).
@@ -8,22 +8,7 @@ set -euo pipefail
 duskwell="${1:-$(dirname "$0")/../build/default/bin/duskwell}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-scenario=$work/night.scenario
-{ # the night of bench/night.sh
-  echo "device iphone-x"
-  echo "date 2026-12-18 23:00"
-  echo "battery charging 0.3"
-  echo "boot"
-  echo "at 1 sleep"
-  for ((i = 1; i <= 15; i++)); do
-    t=$((i * 1800))
-    echo "at $t tap 187 600"
-    if ((i % 2 == 0)); then echo "at $((t + 60)) notify com.example.mail \"Mail $i\" \"Mail\" \"Message $i\" id m$i"; fi
-  done
-  echo "at 28790 expect controller.isAsleep == true"
-  echo "at 28800 unplug"
-  echo "+1 expect controller.isAsleep == false"
-} > "$scenario"
+scenario="$(dirname "$0")/night.scenario"
 one_core=()
 command -v taskset >/dev/null && one_core=(taskset -c 0)
 median_ms() { # ARGS... -> the median wall time of 5 runs of duskwell run ARGS, in ms

@@ -1,5 +1,5 @@
 // The played scenario in the page, timed: `duskwell serve --scenario` on the 8-hour night of
-// bench/night.sh, its page in headless Chromium (playwright-core from tests/e2e). Prints
+// bench/night.scenario, its page in headless Chromium (playwright-core from tests/e2e). Prints
 //   scrub: the time from a jump to an instant to its frame drawn, over jumps back and forth
 //     across the whole night (median and worst);
 //   play: how late each frame is drawn, playing at 1x, after the moment its instant was due;
@@ -8,7 +8,7 @@
 // Exits 77 without chromium or playwright-core.
 //   node bench/serve_scenario.mjs PATH-TO-DUSKWELL
 import { spawn } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
@@ -31,16 +31,7 @@ if (!duskwell || !browserPath || !chromium) {
 }
 
 const folder = mkdtempSync(join(tmpdir(), 'duskwell-bench-'));
-const night = join(folder, 'night.scenario');
-// The night of bench/night.sh, written by the same lines.
-const lines = ['device iphone-x', 'date 2026-12-18 23:00', 'battery charging 0.3', 'boot', 'at 1 sleep'];
-for (let i = 1; i <= 15; ++i) {
-  const t = i * 1800;
-  lines.push(`at ${t} tap 187 600`);
-  if (i % 2 === 0) lines.push(`at ${t + 60} notify com.example.mail "Mail ${i}" "Mail" "Message ${i}" id m${i}`);
-}
-lines.push('at 28790 expect controller.isAsleep == true', 'at 28800 unplug', '+1 expect controller.isAsleep == false');
-writeFileSync(night, lines.join('\n') + '\n');
+const night = fileURLToPath(new URL('night.scenario', import.meta.url)); // the benchmarks' night
 
 const servers = [];
 function serve(args) {
