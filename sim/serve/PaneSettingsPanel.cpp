@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "ChildSignals.h"
+
 namespace sim::serve {
 
 namespace {
@@ -69,28 +71,15 @@ bool PaneSettingsPanel::start(std::string& problem)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    // The pane is a program of its own: it takes signals as any program does, whatever this
-    // one blocks or ignores.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const ChildSignals signals; // a program of its own, taking signals as any program does
 
     std::vector<std::string> args{m_program.string(), "serve", "--pane-process", m_device.string()};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&m_pid, m_program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&m_pid, m_program.c_str(), &actions, signals.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     ::close(in[0]);
     ::close(out[1]);
     if (spawned != 0) {

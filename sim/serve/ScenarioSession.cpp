@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ChildSignals.h"
 #include "ControlArgs.h"
 #include "ScenarioPlayer.h"
 
@@ -102,26 +103,15 @@ void ScenarioSession::start()
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     for (int k = 0; k < count; ++k)
         posix_spawn_file_actions_adddup2(&actions, theirs[static_cast<size_t>(k)], 3 + k);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const ChildSignals signals; // a program of its own, taking signals as any program does
     std::vector<std::string> args{m_options.program.string(), "serve", "--player-process", m_options.scenario.string(),
                                   "--player-channels", std::to_string(count), "--player-reduction", std::to_string(m_options.reduction)};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&m_pid, m_options.program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&m_pid, m_options.program.c_str(), &actions, signals.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     closeTheirs();
     if (spawned != 0) {
         m_pid = -1;
