@@ -8,13 +8,17 @@
 #include <uikit/UIImageView.h>
 
 #include "Drawing.h"
+#include "ScaledImageCache.h"
 
 namespace render {
 
 class ImagePainter {
 public:
     // Into the current user space, the view's bounds coordinates; `alpha` multiplies the image's.
-    static void paint(cairo_t* cr, const UIImageView& view, double alpha, const drawing::DeviceBox& screen);
+    // With `cache`, an image shrunk below its size is resampled once for the device pixels it
+    // covers and found there again on later frames (see ScaledImageCache).
+    static void paint(cairo_t* cr, const UIImageView& view, double alpha, const drawing::DeviceBox& screen,
+                      ScaledImageCache* cache = nullptr);
 };
 
 } // namespace render

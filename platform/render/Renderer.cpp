@@ -111,7 +111,7 @@ void Renderer::renderScreen(Surface& target) const
 
     Backdrop backdrop(target.get());
     ViewPainter painter(cr, backdrop, {0, 0, static_cast<double>(width), static_cast<double>(height)}, m_options.groupEveryFade,
-                        m_options.groupEveryFade ? nullptr : &m_kept->blurs);
+                        m_options.groupEveryFade ? nullptr : &m_kept->blurs, m_options.groupEveryFade ? nullptr : &m_kept->images);
     // The path to the first view drawn; with a kept bottom, to what follows its wallpaper.
     std::vector<size_t> from;
     if (start.subview)
@@ -141,6 +141,7 @@ void Renderer::renderScreen(Surface& target) const
     for (size_t i = start.window; i < windows.size(); ++i)
         painter.paint(*windows[i], i == start.window ? std::span<const size_t>(from) : std::span<const size_t>{});
     m_kept->blurs.endFrame();
+    m_kept->images.endFrame();
 
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);

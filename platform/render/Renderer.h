@@ -8,13 +8,14 @@
 // cheapest way that gives their picture (see ViewPainter); `groupEveryFade` draws them the
 // way this renderer always did, within a level per channel of the same picture. A renderer
 // keeps what it may draw again exactly from its last frame: the blurred backdrops (see
-// BlurCache) and the screen's opaque bottom, a covering colour and the wallpaper over it (see
-// BottomCache). Its copies share them, so a renderer and its copies draw from one thread.
+// BlurCache), the images it shrank (see ScaledImageCache) and the screen's opaque bottom, a
+// covering colour and the wallpaper over it (see BottomCache). Its copies share them, so a renderer and its copies draw from one thread.
 #include <filesystem>
 #include <memory>
 
 #include "BlurCache.h"
 #include "BottomCache.h"
+#include "ScaledImageCache.h"
 #include "Surface.h"
 
 namespace render {
@@ -47,6 +48,7 @@ private:
     struct Kept {
         BlurCache blurs;
         BottomCache bottom;
+        ScaledImageCache images;
     };
     std::shared_ptr<Kept> m_kept = std::make_shared<Kept>();
 };

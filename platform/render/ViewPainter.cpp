@@ -188,7 +188,7 @@ void ViewPainter::paintContent(const UIView& view, Ink ink)
     if (auto* label = dynamic_cast<const UILabel*>(&view)) {
         LabelPainter::paint(m_cr, *label, ink.alpha);
     } else if (auto* image = dynamic_cast<const UIImageView*>(&view)) {
-        ImagePainter::paint(m_cr, *image, ink.alpha, m_screen);
+        ImagePainter::paint(m_cr, *image, ink.alpha, m_screen, m_images);
     } else if (auto* blur = dynamic_cast<const UIVisualEffectView*>(&view)) {
         const CGRect shape = view.bounds();
         BlurPainter::paint(m_cr, m_backdrop, *blur, shape, view.clipsToBounds() ? cornerRadiusOf(view) : 0.0, m_screen, ink.alpha, m_blurs);

@@ -29,6 +29,7 @@
 #include "Backdrop.h"
 #include "BlurCache.h"
 #include "Drawing.h"
+#include "ScaledImageCache.h"
 
 namespace render {
 
@@ -37,9 +38,11 @@ struct Placement;
 class ViewPainter {
 public:
     // `screen`: the device area of the target that can show, in pixels.
-    // `blurs`, when given, keeps blurred backdrops for the next frame.
-    ViewPainter(cairo_t* cr, Backdrop& backdrop, drawing::DeviceBox screen, bool groupEveryFade = false, BlurCache* blurs = nullptr)
-        : m_cr(cr), m_backdrop(backdrop), m_screen(screen), m_groupEveryFade(groupEveryFade), m_blurs(blurs)
+    // `blurs` and `images`, when given, keep blurred backdrops and shrunk images for the next
+    // frame.
+    ViewPainter(cairo_t* cr, Backdrop& backdrop, drawing::DeviceBox screen, bool groupEveryFade = false, BlurCache* blurs = nullptr,
+                ScaledImageCache* images = nullptr)
+        : m_cr(cr), m_backdrop(backdrop), m_screen(screen), m_groupEveryFade(groupEveryFade), m_blurs(blurs), m_images(images)
     {
     }
 
@@ -77,6 +80,7 @@ private:
     drawing::DeviceBox m_screen;
     bool m_groupEveryFade;
     BlurCache* m_blurs;
+    ScaledImageCache* m_images;
     double m_groupAlpha = 1; // the open groups' alphas multiplied
     int m_softClips = 0;     // clips in force whose edges are not whole pixels
 };

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <vector>
 
 #include <progress/CircularProgressView.h>
 #include <uikit/UIFont.h>
@@ -111,6 +114,55 @@ TEST_F(Content, ImagesArePlacedByTheirContentMode)
         EXPECT_EQ(at(render(), c.probe.x, c.probe.y).b, c.blue ? 1.0 : 0.0);
         w->setHidden(true);
     }
+}
+
+// A large image shown small is resampled once and kept by the renderer: later frames must give
+// the same bytes, stay within a level of a renderer that keeps nothing, and follow a new image or
+// a new place at once.
+TEST_F(Content, AShrunkImageIsKeptOnlyWhileItsImageAndPlaceStay)
+{
+    auto halves = [](double r, double g, double b) {
+        return [=](cairo_t* cr) {
+            cairo_set_source_rgb(cr, r, g, b);
+            cairo_rectangle(cr, 0, 0, 100, 200);
+            cairo_fill(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_rectangle(cr, 100, 0, 100, 200);
+            cairo_fill(cr);
+        };
+    };
+    auto bytes = [](const render::Surface& s) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                out.push_back(s.pixel(x, y));
+        return out;
+    };
+    UIWindow* w = window(UIColor::blackColor().get());
+    auto picture = view<UIImageView>(CGRectMake(10.25, 10, 20, 20)); // 200 image pixels on 40 device pixels
+    picture->setImage(image(200, 200, halves(0, 0, 1)).get());
+    w->addSubview(view(CGRectMake(0, 0, 1, 1)).get()); // not an image first: the wallpaper is kept apart
+    w->addSubview(picture.get());
+    render::Renderer kept;
+    const render::Surface first = kept.renderScreen();
+    const render::Surface again = kept.renderScreen();
+    EXPECT_EQ(bytes(first), bytes(again));
+    const render::Surface fresh = render::Renderer(render::Renderer::Options{0, true}).renderScreen();
+    int worst = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            for (int shift : {0, 8, 16, 24})
+                worst = std::max(worst, std::abs(static_cast<int>((first.pixel(x, y) >> shift) & 0xff) -
+                                                 static_cast<int>((fresh.pixel(x, y) >> shift) & 0xff)));
+    EXPECT_LE(worst, 1);
+    EXPECT_RGB_NEAR(at(first, 15, 20), 0, 0, 1, 0.01);
+
+    picture->setImage(image(200, 200, halves(0, 1, 0)).get()); // same size, same place
+    EXPECT_RGB_NEAR(at(kept.renderScreen(), 15, 20), 0, 1, 0, 0.01);
+    picture->setFrame(CGRectMake(50.25, 10, 20, 20));
+    const render::Surface moved = kept.renderScreen();
+    EXPECT_RGB_NEAR(at(moved, 55, 20), 0, 1, 0, 0.01);
+    EXPECT_RGB_NEAR(at(moved, 15, 20), 0, 0, 0, 0.01);
 }
 
 TEST_F(Content, ALabelSizedToFitShowsAllOfItsTextAndLittleElse)
