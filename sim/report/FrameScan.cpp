@@ -9,7 +9,8 @@ namespace sim::report {
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xff000000u;
-constexpr int kRun = 8;
+constexpr int kRun = 4;
+constexpr uint64_t kBlackPair = uint64_t{kOpaqueBlack} << 32 | kOpaqueBlack;
 
 // A 64-bit mix in which every input bit moves every output bit.
 uint64_t mixed(uint64_t v)
@@ -83,15 +84,10 @@ void FrameScan::measure(const render::Surface& frame)
             continue; // most rows of a night frame are: they hold no light and change no hash
         const uint32_t* row = rowOf(frame, y);
         double rowSum = 0;
-        for (int x = 0; x < w; ++x) {
-            // A lit row is mostly black too: eight black pixels at a time are passed over.
-            while (x + kRun <= w && std::memcmp(row + x, m_black.data(), sizeof(uint32_t) * kRun) == 0)
-                x += kRun;
-            if (x >= w)
-                break;
+        auto take = [&](int x) {
             const uint32_t argb = row[x];
             if (argb == kOpaqueBlack)
-                continue;
+                return;
             const auto place = static_cast<uint32_t>(y) * static_cast<uint32_t>(w) + static_cast<uint32_t>(x);
             // Each lit pixel with its place (which is all a frame holds), mixed and summed, so
             // that no pixel waits for the one before: a collision among one run's frames is
@@ -108,7 +104,20 @@ void FrameScan::measure(const render::Surface& frame)
             indices[lit] = place;
             lights[lit] = lastLight;
             ++lit;
+        };
+        // A lit row is mostly black too: four black pixels at a time, two words, are passed over.
+        int x = 0;
+        for (; x + kRun <= w; x += kRun) {
+            uint64_t a = 0, b = 0;
+            std::memcpy(&a, row + x, sizeof a);
+            std::memcpy(&b, row + x + 2, sizeof b);
+            if (a == kBlackPair && b == kBlackPair)
+                continue;
+            for (int k = 0; k < kRun; ++k)
+                take(x + k);
         }
+        for (; x < w; ++x)
+            take(x);
         sum += rowSum;
     }
     m_lit = lit;
