@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -57,6 +58,19 @@ Start firstShown(const std::vector<rt::Ref<UIWindow>>& windows, CGRect screen)
     return {};
 }
 
+// Opaque black over every row of `target` but those `blackRows` says are so already.
+void clearToBlack(Surface& target, std::span<const uint8_t> blackRows)
+{
+    const int w = target.width(), h = target.height();
+    const bool known = blackRows.size() == static_cast<size_t>(h);
+    uint8_t* data = target.mutableData();
+    const auto stride = static_cast<size_t>(target.stride());
+    for (int y = 0; y < h; ++y)
+        if (!known || !blackRows[static_cast<size_t>(y)])
+            std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride), w, 0xff000000u);
+    target.markDirty();
+}
+
 } // namespace
 
 double Renderer::scale() const
@@ -83,12 +97,16 @@ Surface Renderer::renderScreen() const
     return out;
 }
 
-void Renderer::renderScreen(Surface& target) const
+void Renderer::renderScreen(Surface& target) const { renderScreen(target, {}); }
+
+void Renderer::renderScreen(Surface& target, std::span<const uint8_t> blackRows) const
 {
     const auto& model = platform::Device::current().screen;
     const int width = pixelWidth(), height = pixelHeight();
-    if (!target || target.width() != width || target.height() != height)
+    if (!target || target.width() != width || target.height() != height) {
         target = Surface::create(width, height);
+        blackRows = {};
+    }
     if (!target)
         throw std::runtime_error("cannot draw a screen of " + std::to_string(model.width) + " x " + std::to_string(model.height) +
                                  " points at scale " + std::to_string(scale()));
@@ -99,14 +117,10 @@ void Renderer::renderScreen(Surface& target) const
             windows.push_back(w);
     const Start start = firstShown(windows, screen);
 
-    cairo_t* cr = cairo_create(target.get());
     // What covers the screen sets every pixel itself; otherwise the screen starts black.
-    if (!start.covered || m_options.groupEveryFade) {
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    }
+    if (!start.covered || m_options.groupEveryFade)
+        clearToBlack(target, blackRows);
+    cairo_t* cr = cairo_create(target.get());
     cairo_scale(cr, width / model.width, height / model.height);
 
     Backdrop backdrop(target.get());

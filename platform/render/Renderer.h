@@ -11,7 +11,9 @@
 // BlurCache), the images it shrank (see ScaledImageCache) and the screen's opaque bottom, a
 // covering colour and the wallpaper over it (see BottomCache). Its copies share them, so a renderer and its copies draw from one thread.
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include "BlurCache.h"
 #include "BottomCache.h"
@@ -38,6 +40,10 @@ public:
     // The same picture drawn into `target`, which is made anew only when it is empty or of
     // another size: a sequence of frames drawn into one surface allocates nothing per frame.
     void renderScreen(Surface& target) const;
+    // The same, where `blackRows[y]` says that row y of `target` is opaque black already (as
+    // the frame drawn into it last left it): those rows are not cleared again. A night frame
+    // is mostly black, and clearing the whole screen costs more than drawing what it shows.
+    void renderScreen(Surface& target, std::span<const uint8_t> blackRows) const;
     // renderScreen() as a PNG file, written whole or not at all; a path that cannot be
     // written throws std::runtime_error naming it.
     void writePng(const std::filesystem::path& path) const;

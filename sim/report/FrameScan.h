@@ -9,6 +9,7 @@
 // frame.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <render/Surface.h>
@@ -26,6 +27,8 @@ public:
 
     // Whether row y of the frame rows() read is all opaque black.
     bool blackRow(int y) const { return m_blackRow[static_cast<size_t>(y)] != 0; }
+    // Of every row, whether it is all opaque black (1) or not (0).
+    std::span<const uint8_t> blackRows() const { return m_blackRow; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     // Relative to a full-white frame of the same size: the mean of every pixel's light, 0 to 1.
