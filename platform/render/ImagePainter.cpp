@@ -7,24 +7,39 @@ namespace render {
 
 namespace {
 
-// The image shrunk once to the device pixels of the current clip, as a pattern placed on them
-// pixel for pixel; null when the picture cannot be kept (a clip off the device's range, a
-// transform that is not upright).
-cairo_pattern_t* shrunk(cairo_t* cr, cairo_surface_t* pixels, const cairo_matrix_t& toImage, const cairo_matrix_t& ctm,
-                        ScaledImageCache& cache)
+// The image shrunk once to the device pixels of `shown` (a rectangle of user space), the
+// coverage of its edges baked in, and painted from there pixel for pixel within those pixels'
+// whole box: the only clip left to apply is the one already set, which for a view on the screen
+// is whole pixels or none. False when the transform is not upright: the image is then drawn
+// directly.
+bool paintShrunk(cairo_t* cr, const UIImageView& view, double alpha, cairo_surface_t* pixels, const cairo_matrix_t& toImage,
+                 const cairo_matrix_t& ctm, const CGRect& shown, ScaledImageCache& cache)
 {
     if (ctm.xy != 0 || ctm.yx != 0)
-        return nullptr;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        return false;
+    double x0 = shown.origin.x, y0 = shown.origin.y, x1 = shown.origin.x + shown.size.width, y1 = shown.origin.y + shown.size.height;
     cairo_user_to_device(cr, &x0, &y0);
     cairo_user_to_device(cr, &x1, &y1);
-    const double left = std::floor(std::min(x0, x1)), top = std::floor(std::min(y0, y1));
-    const double right = std::ceil(std::max(x0, x1)), bottom = std::ceil(std::max(y0, y1));
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_user_to_device(cr, &cx0, &cy0);
+    cairo_user_to_device(cr, &cx1, &cy1);
+    const double left = std::max(std::floor(std::min(x0, x1)), std::floor(std::min(cx0, cx1)));
+    const double top = std::max(std::floor(std::min(y0, y1)), std::floor(std::min(cy0, cy1)));
+    const double right = std::min(std::ceil(std::max(x0, x1)), std::ceil(std::max(cx0, cx1)));
+    const double bottom = std::min(std::ceil(std::max(y0, y1)), std::ceil(std::max(cy0, cy1)));
+    if (!(right > left && bottom > top))
+        return true; // nothing of it can show
     if (!(left >= -drawing::kDeviceLimit && right <= drawing::kDeviceLimit && top >= -drawing::kDeviceLimit &&
-          bottom <= drawing::kDeviceLimit && right > left && bottom > top))
-        return nullptr;
-    const ScaledImageCache::Key key{pixels, toImage, ctm, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+          bottom <= drawing::kDeviceLimit))
+        return false;
+    const ScaledImageCache::Key key{pixels,
+                                    toImage,
+                                    ctm,
+                                    shown,
+                                    static_cast<int>(left),
+                                    static_cast<int>(top),
+                                    static_cast<int>(right),
                                     static_cast<int>(bottom)};
     cairo_surface_t* picture = cache.find(key, [&](cairo_surface_t* into) {
         cairo_t* small = cairo_create(into);
@@ -32,6 +47,8 @@ cairo_pattern_t* shrunk(cairo_t* cr, cairo_surface_t* pixels, const cairo_matrix
         placed.x0 -= left;
         placed.y0 -= top;
         cairo_set_matrix(small, &placed);
+        cairo_rectangle(small, shown.origin.x, shown.origin.y, shown.size.width, shown.size.height);
+        cairo_clip(small);
         cairo_pattern_t* source = cairo_pattern_create_for_surface(pixels);
         cairo_pattern_set_matrix(source, &toImage);
         cairo_pattern_set_filter(source, CAIRO_FILTER_GOOD);
@@ -43,16 +60,26 @@ cairo_pattern_t* shrunk(cairo_t* cr, cairo_surface_t* pixels, const cairo_matrix
         cairo_destroy(small);
     });
     if (!picture)
-        return nullptr;
-    // User space to the picture's pixels: to the device, then to the box's corner.
-    cairo_matrix_t toPicture = ctm;
-    toPicture.x0 -= left;
-    toPicture.y0 -= top;
+        return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_clip(cr);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(picture);
+    cairo_matrix_t toPicture;
+    cairo_matrix_init_translate(&toPicture, -left, -top);
     cairo_pattern_set_matrix(pattern, &toPicture);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    return pattern;
+    if (view.drawsAsTemplate()) {
+        if (drawing::setColour(cr, view.effectiveTintColor().get(), alpha))
+            cairo_mask(cr, pattern);
+    } else {
+        cairo_set_source(cr, pattern);
+        cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
+    }
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+    return true;
 }
 
 } // namespace
@@ -75,9 +102,6 @@ void ImagePainter::paint(cairo_t* cr, const UIImageView& view, double alpha, con
     if (!(shown.size.width > 0))
         return;
 
-    cairo_save(cr);
-    cairo_rectangle(cr, shown.origin.x, shown.origin.y, shown.size.width, shown.size.height);
-    cairo_clip(cr);
     const cairo_matrix_t toImage{sx, 0, 0, sy, -r.origin.x * sx, -r.origin.y * sy};
     // Bilinear is exact enough from a little below the image's own size upwards; smaller than
     // that, the slower filter averages the pixels each one covers instead of skipping them.
@@ -85,15 +109,16 @@ void ImagePainter::paint(cairo_t* cr, const UIImageView& view, double alpha, con
     cairo_get_matrix(cr, &ctm);
     const double devicePerImagePixel = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx) / (sx * sy));
     const cairo_filter_t filter = devicePerImagePixel >= 0.75 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
-    cairo_pattern_t* pattern = nullptr;
-    if (filter == CAIRO_FILTER_GOOD && cache)
-        pattern = shrunk(cr, pixels, toImage, ctm, *cache);
-    if (!pattern) {
-        pattern = cairo_pattern_create_for_surface(pixels);
-        cairo_pattern_set_matrix(pattern, &toImage);
-        cairo_pattern_set_filter(pattern, filter);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    }
+    if (filter == CAIRO_FILTER_GOOD && cache && paintShrunk(cr, view, alpha, pixels, toImage, ctm, shown, *cache))
+        return;
+
+    cairo_save(cr);
+    cairo_rectangle(cr, shown.origin.x, shown.origin.y, shown.size.width, shown.size.height);
+    cairo_clip(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
+    cairo_pattern_set_matrix(pattern, &toImage);
+    cairo_pattern_set_filter(pattern, filter);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     if (view.drawsAsTemplate()) {
         if (drawing::setColour(cr, view.effectiveTintColor().get(), alpha))
             cairo_mask(cr, pattern);

@@ -15,7 +15,7 @@ bool same(const cairo_matrix_t& a, const cairo_matrix_t& b)
 
 bool ScaledImageCache::Key::operator==(const Key& other) const
 {
-    return source == other.source && same(toImage, other.toImage) && same(ctm, other.ctm) && x0 == other.x0 && y0 == other.y0 &&
+    return source == other.source && same(toImage, other.toImage) && same(ctm, other.ctm) && shown == other.shown && x0 == other.x0 && y0 == other.y0 &&
            x1 == other.x1 && y1 == other.y1;
 }
 

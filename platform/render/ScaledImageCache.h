@@ -4,13 +4,15 @@
 // which for a large image drawn small (an icon, a glyph-like symbol) costs far more than the rest
 // of its drawing; a frame that shows it at the same place and size again finds the picture
 // here. An entry is found only for the same source surface (held alive by the entry, so its
-// address cannot come back as another image) under exactly the same matrices and device box,
+// address cannot come back as another image) under exactly the same matrices and rectangle,
 // so a picture drawn from the cache is the same on every frame, whether it was just made or
 // found. Entries that a frame did not use are dropped when it ends.
 #include <cstddef>
 #include <vector>
 
 #include <cairo.h>
+
+#include <uikit/CGGeometry.h>
 
 #include "Surface.h"
 
@@ -22,6 +24,7 @@ public:
         cairo_surface_t* source = nullptr;
         cairo_matrix_t toImage{};           // user space to image pixels
         cairo_matrix_t ctm{};               // user space to device pixels
+        CGRect shown{};                     // the part of user space it covers
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the device pixels the picture covers
         bool operator==(const Key& other) const;
     };
