@@ -45,7 +45,7 @@ std::optional<BottomCache::Bottom> BottomCache::of(const UIView& window, const U
         return std::nullopt;
     auto* image = dynamic_cast<const UIImageView*>(cover.subviews().front().get());
     if (!image || image->isHidden() || !(presentedAlphaOf(*image) >= 1) || !image->subviews().empty() || !image->image() ||
-        !image->image()->surface() || image->drawsAsTemplate() || (image->backgroundColor() && image->backgroundColor()->alpha > 0))
+        !image->image()->hasPixels() || image->drawsAsTemplate() || (image->backgroundColor() && image->backgroundColor()->alpha > 0))
         return std::nullopt;
     Bottom b{&cover,
              image,

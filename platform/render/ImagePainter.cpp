@@ -87,12 +87,25 @@ bool paintShrunk(cairo_t* cr, const UIImageView& view, double alpha, cairo_surfa
 void ImagePainter::paint(cairo_t* cr, const UIImageView& view, double alpha, const drawing::DeviceBox& screen, ScaledImageCache* cache)
 {
     UIImage* image = view.image();
-    cairo_surface_t* pixels = image ? image->surface() : nullptr;
+    const CGRect r = view.imageRect();
+    if (!image || !drawing::isFinite(r) || !(r.size.width > 0) || !(r.size.height > 0))
+        return;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    // A drawing that can be made at any size is made at the size it shows, when that is smaller.
+    cairo_surface_t* pixels = nullptr;
+    if (ctm.xy == 0 && ctm.yx == 0) {
+        const double dw = std::round(std::fabs(ctm.xx) * r.size.width), dh = std::round(std::fabs(ctm.yy) * r.size.height);
+        pixels = dw >= 1 && dh >= 1 && dw < drawing::kDeviceLimit && dh < drawing::kDeviceLimit
+                     ? image->pixelsAtSize(static_cast<int>(dw), static_cast<int>(dh))
+                     : image->surface();
+    } else {
+        pixels = image->surface();
+    }
     if (!pixels || cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS || cairo_surface_get_type(pixels) != CAIRO_SURFACE_TYPE_IMAGE)
         return;
     const int pw = cairo_image_surface_get_width(pixels), ph = cairo_image_surface_get_height(pixels);
-    const CGRect r = view.imageRect();
-    if (pw <= 0 || ph <= 0 || !drawing::isFinite(r) || !(r.size.width > 0) || !(r.size.height > 0))
+    if (pw <= 0 || ph <= 0)
         return;
     const double sx = pw / r.size.width, sy = ph / r.size.height;
     if (!std::isfinite(sx) || !std::isfinite(sy))
@@ -105,8 +118,6 @@ void ImagePainter::paint(cairo_t* cr, const UIImageView& view, double alpha, con
     const cairo_matrix_t toImage{sx, 0, 0, sy, -r.origin.x * sx, -r.origin.y * sy};
     // Bilinear is exact enough from a little below the image's own size upwards; smaller than
     // that, the slower filter averages the pixels each one covers instead of skipping them.
-    cairo_matrix_t ctm;
-    cairo_get_matrix(cr, &ctm);
     const double devicePerImagePixel = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx) / (sx * sy));
     const cairo_filter_t filter = devicePerImagePixel >= 0.75 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
     if (filter == CAIRO_FILTER_GOOD && cache && paintShrunk(cr, view, alpha, pixels, toImage, ctm, shown, *cache))

@@ -26,10 +26,8 @@ struct Look {
     Glow glows[2];
 };
 
-constexpr Look kLock{{0.09, 0.10, 0.24}, {0.30, 0.16, 0.36},
-                     {{0.15, 0.72, 0.9, {0.85, 0.35, 0.45}, 0.45}, {0.95, 0.30, 0.7, {0.25, 0.45, 0.85}, 0.35}}};
-constexpr Look kHome{{0.10, 0.32, 0.42}, {0.18, 0.22, 0.40},
-                     {{0.80, 0.80, 0.9, {0.30, 0.75, 0.70}, 0.40}, {0.10, 0.20, 0.7, {0.55, 0.45, 0.85}, 0.30}}};
+constexpr Look kLock{{0.09, 0.10, 0.24}, {0.30, 0.16, 0.36}, {{0.15, 0.72, 0.9, {0.85, 0.35, 0.45}, 0.45}, {0.95, 0.30, 0.7, {0.25, 0.45, 0.85}, 0.35}}};
+constexpr Look kHome{{0.10, 0.32, 0.42}, {0.18, 0.22, 0.40}, {{0.80, 0.80, 0.9, {0.30, 0.75, 0.70}, 0.40}, {0.10, 0.20, 0.7, {0.55, 0.45, 0.85}, 0.30}}};
 
 cairo_surface_t* paint(const Look& look, int w, int h)
 {
@@ -63,13 +61,14 @@ rt::Ref<UIImage> wallpaper(const Look& look, CGSize points, double scale)
         return nullptr;
     const int w = static_cast<int>(pw), h = static_cast<int>(ph);
     // Painting a whole screen costs more than the rest of a boot: it waits for the first frame
-    // that shows the wallpaper, and a run that draws none never paints it.
-    return UIImage::imageDrawnOnFirstUse(w, h, scale, [&look, w, h] {
+    // that shows the wallpaper, and a run that draws none never paints it. A picture of the
+    // screen at a smaller scale has it painted at that size rather than shrunk.
+    return UIImage::imageDrawnAtAnySize(w, h, scale, [&look](int width, int height) {
         // Kept for the life of the program: plain pixels, no object of any process.
         static auto* cache = new std::map<std::tuple<const Look*, int, int>, cairo_surface_t*>;
-        cairo_surface_t*& pixels = (*cache)[{&look, w, h}];
+        cairo_surface_t*& pixels = (*cache)[{&look, width, height}];
         if (!pixels)
-            pixels = paint(look, w, h);
+            pixels = paint(look, width, height);
         return cairo_surface_reference(pixels);
     });
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,14 +35,39 @@ double scaleOfFileName(const std::filesystem::path& path)
 
 struct UIImage::Deferred {
     int width, height;
-    std::function<cairo_surface_t*()> draw; // emptied once it has drawn
-    cairo_surface_t* pixels = nullptr;      // one reference, once drawn
+    std::function<cairo_surface_t*()> draw;               // emptied once it has drawn
+    cairo_surface_t* pixels = nullptr;                    // one reference, once drawn
+    std::function<cairo_surface_t*(int, int)> drawAtSize; // for a drawing made at any size
+    struct Sized {
+        int width, height;
+        cairo_surface_t* pixels; // one reference
+    };
+    std::vector<Sized> sized; // the smaller sizes drawn, the latest last
 
     Deferred(int w, int h, std::function<cairo_surface_t*()> fn) : width(w), height(h), draw(std::move(fn)) {}
     Deferred(const Deferred&) = delete;
     Deferred& operator=(const Deferred&) = delete;
-    ~Deferred() { cairo_surface_destroy(pixels); }
+    ~Deferred()
+    {
+        cairo_surface_destroy(pixels);
+        for (const Sized& s : sized)
+            cairo_surface_destroy(s.pixels);
+    }
 };
+
+namespace {
+
+// A drawing's smaller sizes kept at once: the sizes a screen shows it at (its own screen, a
+// picture of it at another scale) are few.
+constexpr size_t kSizesKept = 4;
+
+bool isOfSize(cairo_surface_t* s, int w, int h)
+{
+    return s && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE &&
+           cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h;
+}
+
+} // namespace
 
 UIImage::UIImage(cairo_surface_t* surface, double scale, UIImageRenderingMode mode)
     : m_surface(surface), m_scale(scale > 0 ? scale : 1), m_mode(mode)
@@ -60,6 +86,36 @@ rt::Ref<UIImage> UIImage::imageDrawnOnFirstUse(int pixelWidth, int pixelHeight, 
     if (pixelWidth < 1 || pixelHeight < 1 || !draw)
         throw std::logic_error("UIImage::imageDrawnOnFirstUse: an image needs a size of at least one pixel and a way to draw it");
     return rt::make<UIImage>(std::make_shared<Deferred>(pixelWidth, pixelHeight, std::move(draw)), scale, UIImageRenderingModeAutomatic);
+}
+
+rt::Ref<UIImage> UIImage::imageDrawnAtAnySize(int pixelWidth, int pixelHeight, double scale, std::function<cairo_surface_t*(int, int)> draw)
+{
+    if (pixelWidth < 1 || pixelHeight < 1 || !draw)
+        throw std::logic_error("UIImage::imageDrawnAtAnySize: an image needs a size of at least one pixel and a way to draw it");
+    auto deferred = std::make_shared<Deferred>(pixelWidth, pixelHeight, [draw, pixelWidth, pixelHeight] { return draw(pixelWidth, pixelHeight); });
+    deferred->drawAtSize = std::move(draw);
+    return rt::make<UIImage>(std::move(deferred), scale, UIImageRenderingModeAutomatic);
+}
+
+cairo_surface_t* UIImage::pixelsAtSize(int width, int height) const
+{
+    if (!m_deferred || !m_deferred->drawAtSize || width < 1 || height < 1 || width >= m_deferred->width || height >= m_deferred->height)
+        return surface();
+    Deferred& d = *m_deferred;
+    for (const Deferred::Sized& s : d.sized)
+        if (s.width == width && s.height == height)
+            return s.pixels;
+    cairo_surface_t* made = d.drawAtSize(width, height);
+    if (!isOfSize(made, width, height)) {
+        cairo_surface_destroy(made);
+        throw std::logic_error("UIImage: a drawing made at a size is not of that size");
+    }
+    if (d.sized.size() >= kSizesKept) {
+        cairo_surface_destroy(d.sized.front().pixels);
+        d.sized.erase(d.sized.begin());
+    }
+    d.sized.push_back({width, height, made});
+    return made;
 }
 
 cairo_surface_t* UIImage::drawDeferred() const
@@ -141,16 +197,19 @@ void UIImage::drawInRect(CGRect rect, CGBlendMode mode, double alpha) const
 Class UIImage::class_()
 {
     return rt::ClassBuilder::subclass<UIImage, NSObject>("UIImage", [](rt::ClassBuilder& b) {
-        b.classMethod("imageWithContentsOfFile:", +[](id, SEL, id path) {
-            return Id(UIImage::imageWithContentsOfFile(dynamic_cast<const NSString*>(path)));
-        });
-        b.method("imageWithRenderingMode:", +[](id self, SEL, long mode) {
-            return Id(static_cast<UIImage*>(self)->imageWithRenderingMode(mode));
-        });
+        b.classMethod(
+            "imageWithContentsOfFile:", +[](id, SEL, id path) {
+                return Id(UIImage::imageWithContentsOfFile(dynamic_cast<const NSString*>(path)));
+            });
+        b.method(
+            "imageWithRenderingMode:", +[](id self, SEL, long mode) {
+                return Id(static_cast<UIImage*>(self)->imageWithRenderingMode(mode));
+            });
         b.member<&UIImage::size>("size");
         b.member<&UIImage::scale>("scale");
         b.member<&UIImage::renderingMode>("renderingMode");
-        b.method("drawInRect:", +[](id self, SEL, CGRect r) { static_cast<UIImage*>(self)->drawInRect(r); });
+        b.method(
+            "drawInRect:", +[](id self, SEL, CGRect r) { static_cast<UIImage*>(self)->drawInRect(r); });
         b.member<&UIImage::drawInRect>("drawInRect:blendMode:alpha:");
     });
 }

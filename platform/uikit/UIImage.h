@@ -52,6 +52,11 @@ public:
     // `draw` makes the first time they are read: it answers one reference to an ARGB32 surface
     // of exactly that size, and is called at most once however many images share it.
     static rt::Ref<UIImage> imageDrawnOnFirstUse(int pixelWidth, int pixelHeight, double scale, std::function<cairo_surface_t*()> draw);
+    // The same for a drawing that can be made at any size: `draw(w, h)` answers one reference to
+    // an ARGB32 surface of exactly w x h pixels, the same picture at that size. Its own size is
+    // drawn on first use, as above; pixelsAtSize() draws it smaller where it is shown smaller.
+    static rt::Ref<UIImage> imageDrawnAtAnySize(int pixelWidth, int pixelHeight, double scale,
+                                                std::function<cairo_surface_t*(int, int)> draw);
     // A new image on the same pixels; modes other than the three known read as automatic.
     rt::Ref<UIImage> imageWithRenderingMode(UIImageRenderingMode mode) const;
 
@@ -61,6 +66,12 @@ public:
     // The pixels, for drawing; owned by the image (null for an empty image). Drawn now when the
     // image is drawn on first use and this is that use.
     cairo_surface_t* surface() const { return m_surface || !m_deferred ? m_surface : drawDeferred(); }
+    // Whether the image has pixels, drawn or still to draw, without drawing them.
+    bool hasPixels() const { return m_surface || m_deferred; }
+    // For an image drawn at any size shown at `width` x `height` pixels, fewer than its own in
+    // both directions: its picture drawn at that size, kept by the image for the next frame that
+    // asks (a few sizes at most). For any other image, or size, surface().
+    cairo_surface_t* pixelsAtSize(int width, int height) const;
 
     // Draws the whole image stretched over `rect` into the current context (nothing when
     // there is none), upright, resampled by the context's interpolation quality.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <uikit/UIGraphics.h>
 
@@ -209,6 +211,44 @@ TEST(ImageDrawnOnFirstUse, RefusesNoSizeAndPixelsOfAnotherSize)
     EXPECT_THROW(wrong->surface(), std::logic_error);
     EXPECT_THROW(wrong->surface(), std::logic_error); // and again: never pixels of the wrong size
     EXPECT_EQ(draws, 2);
+}
+
+// A drawing made at any size: drawn at the size asked for when that is smaller than its own in
+// both directions, once per size, its own pixels for any other size or for a plain image.
+TEST(ImageDrawnAtAnySize, DrawsSmallerSizesOnDemandAndKeepsThem)
+{
+    std::vector<std::pair<int, int>> drawn;
+    auto image = UIImage::imageDrawnAtAnySize(40, 20, 2, [&drawn](int w, int h) {
+        drawn.emplace_back(w, h);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(s);
+        fillRect(cr, 0, 0, w, h, 0, 1, 0);
+        cairo_destroy(cr);
+        return s;
+    });
+    EXPECT_EQ(image->size(), CGSizeMake(20, 10));
+    EXPECT_TRUE(image->hasPixels());
+    EXPECT_TRUE(drawn.empty());
+
+    cairo_surface_t* small = image->pixelsAtSize(10, 5);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(small), 10);
+    EXPECT_EQ(pixelAt(small, 9, 4), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(image->pixelsAtSize(10, 5), small); // kept
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{40, 20}, Case{50, 5}, Case{10, 30}, Case{0, 5}}) // not smaller in both: its own pixels
+        EXPECT_EQ(image->pixelsAtSize(c.w, c.h), image->surface()) << c.w << " x " << c.h;
+    EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{10, 5}, {40, 20}}));
+
+    int draws = 0;
+    auto plain = deferredRed(draws);
+    EXPECT_EQ(plain->pixelsAtSize(2, 1), plain->surface()); // a picture, not a drawing: never redrawn
+    EXPECT_EQ(draws, 1);
+
+    auto wrong = UIImage::imageDrawnAtAnySize(8, 8, 1, [](int, int) { return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 3); });
+    EXPECT_THROW(wrong->pixelsAtSize(4, 4), std::logic_error);
 }
 
 } // namespace
