@@ -9,9 +9,10 @@
 // way this renderer always did, within a level per channel of the same picture. A renderer
 // keeps what it may draw again exactly from its last frame: the blurred backdrops (see
 // BlurCache), the images it shrank (see ScaledImageCache) and the screen's opaque bottom, a
-// covering colour and the wallpaper over it (see BottomCache). Its copies share them, so a renderer and its copies draw from one thread.
-#include <filesystem>
+// covering colour and the wallpaper over it (see BottomCache). Its copies share them, so a
+// renderer and its copies draw from one thread.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 
