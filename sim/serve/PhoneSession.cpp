@@ -10,6 +10,7 @@
 #include <foundation/DarwinSocketTransport.h>
 #include <foundation/Process.h>
 #include <foundation/RunLoop.h>
+#include <foundation/TemporaryFolder.h>
 #include <layout/DuskwellLayout.h>
 #include <render/Renderer.h>
 #include <springboard/Host.h>
@@ -75,9 +76,10 @@ void PhoneSession::prepareDevice()
         m_deviceFolder = *m_options.deviceFolder;
         std::filesystem::create_directories(m_deviceFolder);
     } else {
-        char tmpl[] = "/tmp/duskwell-serve-XXXXXX";
-        if (!mkdtemp(tmpl))
-            throw std::runtime_error("cannot make a device folder in /tmp");
+        const std::filesystem::path base = platform::TemporaryFolder::base();
+        std::string tmpl = (base / "duskwell-serve-XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("cannot make a device folder in " + base.string());
         m_deviceFolder = tmpl;
         m_ownsFolder = true;
     }

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <foundation/TemporaryFolder.h>
 #include <layout/ProjectFiles.h>
 #include <render/BoxBlur.h>
 #include <render/PngEncoder.h>
@@ -269,7 +270,7 @@ nlohmann::json timeline(const scenario::Scenario& s, double duration, const std:
 
 fs::path temporaryFolder(const char* name)
 {
-    std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
+    std::string pattern = (platform::TemporaryFolder::base() / (std::string(name) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
         return {};
     return pattern;
@@ -294,7 +295,7 @@ int ScenarioPlayer::runProcess(const PlayerProcessOptions& options)
     }
     Places places{temporaryFolder("duskwell-play"), temporaryFolder("duskwell-checkpoints")};
     if (places.device.empty() || places.snapshots.empty()) {
-        std::cerr << "duskwell serve: cannot make the player's folders in /tmp\n";
+        std::cerr << "duskwell serve: cannot make the player's folders in " << platform::TemporaryFolder::base().string() << "\n";
         return 1;
     }
     std::cout.flush();
