@@ -7,11 +7,17 @@
 #include <string>
 
 #include <foundation/Device.h>
+#include <progress/CircularProgressView.h>
+#include <uikit/UIImageView.h>
+#include <uikit/UILabel.h>
+#include <uikit/UIVisualEffectView.h>
 #include <uikit/UIWindow.h>
 
 #include "Drawing.h"
 #include "PictureFile.h"
+#include "Placement.h"
 #include "PngEncoder.h"
+#include "SubtreePieces.h"
 #include "ViewPainter.h"
 
 namespace render {
@@ -71,6 +77,57 @@ void clearToBlack(Surface& target, std::span<const uint8_t> blackRows)
     target.markDirty();
 }
 
+// A cover that draws nothing but opaque black: what it paints is the screen's own black.
+bool isPlainBlack(const UIView& cover)
+{
+    const UIColor* c = cover.backgroundColor();
+    return c && c->alpha >= 1 && c->red == 0 && c->green == 0 && c->blue == 0 && !dynamic_cast<const UILabel*>(&cover) &&
+           !dynamic_cast<const UIImageView*>(&cover) && !dynamic_cast<const UIVisualEffectView*>(&cover) &&
+           !dynamic_cast<const CircularProgressView*>(&cover);
+}
+
+// The rows the windows' pieces can reach from `start` on, drawn onto the screen's black: the
+// union of what each subtree can touch (see SubtreePieces, which over-estimates). A black cover
+// adds only what it holds.
+Renderer::Rows rowsReached(cairo_t* cr, const std::vector<rt::Ref<UIWindow>>& windows, const Start& start, const drawing::DeviceBox& screen)
+{
+    const int height = static_cast<int>(screen.y1);
+    int top = height, bottom = 0;
+    // The pieces of `view`, placed in the current space (its superview's), with its own when `own`.
+    auto reach = [&](const UIView& view, double alpha, bool own) {
+        const auto p = Placement::of(view);
+        alpha *= presentedAlphaOf(view);
+        if (view.isHidden() || !p || !(alpha >= kFaint))
+            return;
+        cairo_save(cr);
+        if (drawing::transformSafely(cr, p->toSuperview)) {
+            const SubtreePieces::Box e = SubtreePieces(cr, view, p->bounds, alpha, screen, own).extent();
+            if (!e.isEmpty())
+                top = std::min(top, e.y0), bottom = std::max(bottom, e.y1);
+        }
+        cairo_restore(cr);
+    };
+    for (size_t i = start.window; i < windows.size(); ++i) {
+        const UIWindow& w = *windows[i];
+        if (i != start.window || !start.covered) {
+            reach(w, 1, true);
+        } else if (!start.subview) {
+            reach(w, 1, false);
+        } else if (const auto p = Placement::of(w)) {
+            cairo_save(cr);
+            if (drawing::transformSafely(cr, p->toSuperview)) {
+                const auto& subs = w.subviews();
+                for (size_t k = *start.subview; k < subs.size(); ++k)
+                    reach(*subs[k], presentedAlphaOf(w), k != *start.subview);
+            }
+            cairo_restore(cr);
+        }
+    }
+    if (bottom <= top)
+        return {0, 0};
+    return {std::max(0, top), std::min(height, bottom)};
+}
+
 } // namespace
 
 double Renderer::scale() const
@@ -97,9 +154,9 @@ Surface Renderer::renderScreen() const
     return out;
 }
 
-void Renderer::renderScreen(Surface& target) const { renderScreen(target, {}); }
+void Renderer::renderScreen(Surface& target) const { (void)renderScreen(target, {}); }
 
-void Renderer::renderScreen(Surface& target, std::span<const uint8_t> blackRows) const
+Renderer::Rows Renderer::renderScreen(Surface& target, std::span<const uint8_t> blackRows) const
 {
     const auto& model = platform::Device::current().screen;
     const int width = pixelWidth(), height = pixelHeight();
@@ -117,8 +174,12 @@ void Renderer::renderScreen(Surface& target, std::span<const uint8_t> blackRows)
             windows.push_back(w);
     const Start start = firstShown(windows, screen);
 
-    // What covers the screen sets every pixel itself; otherwise the screen starts black.
-    if (!start.covered || m_options.groupEveryFade)
+    // What covers the screen sets every pixel itself; otherwise the screen starts black. A cover
+    // of plain black is that black: drawing starts with what it holds.
+    const bool blackCover = start.covered && !m_options.groupEveryFade && start.window < windows.size() &&
+                            isPlainBlack(start.subview ? *windows[start.window]->subviews()[*start.subview]
+                                                       : static_cast<const UIView&>(*windows[start.window]));
+    if (!start.covered || blackCover || m_options.groupEveryFade)
         clearToBlack(target, blackRows);
     cairo_t* cr = cairo_create(target.get());
     cairo_scale(cr, width / model.width, height / model.height);
@@ -130,7 +191,9 @@ void Renderer::renderScreen(Surface& target, std::span<const uint8_t> blackRows)
     std::vector<size_t> from;
     if (start.subview)
         from.push_back(*start.subview);
-    if (start.covered && !m_options.groupEveryFade && start.window < windows.size()) {
+    if (blackCover) {
+        from.push_back(0); // the cover's own paint is skipped, its subviews drawn
+    } else if (start.covered && !m_options.groupEveryFade && start.window < windows.size()) {
         const UIWindow& window = *windows[start.window];
         const UIView& cover = start.subview ? *window.subviews()[*start.subview] : static_cast<const UIView&>(window);
         if (auto bottom = BottomCache::of(window, cover, width, height, {model.width, model.height})) {
@@ -152,6 +215,9 @@ void Renderer::renderScreen(Surface& target, std::span<const uint8_t> blackRows)
             from.back() = 1;
         }
     }
+    Rows drawn{0, height};
+    if ((!start.covered || blackCover) && !m_options.groupEveryFade) // the old way draws faint subtrees too
+        drawn = rowsReached(cr, windows, start, {0, 0, static_cast<double>(width), static_cast<double>(height)});
     for (size_t i = start.window; i < windows.size(); ++i)
         painter.paint(*windows[i], i == start.window ? std::span<const size_t>(from) : std::span<const size_t>{});
     m_kept->blurs.endFrame();
@@ -162,6 +228,7 @@ void Renderer::renderScreen(Surface& target, std::span<const uint8_t> blackRows)
     if (status != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("drawing the screen failed: ") + cairo_status_to_string(status));
     cairo_surface_flush(target.get());
+    return drawn;
 }
 
 void Renderer::writePng(const std::filesystem::path& path) const

@@ -41,10 +41,17 @@ public:
     // The same picture drawn into `target`, which is made anew only when it is empty or of
     // another size: a sequence of frames drawn into one surface allocates nothing per frame.
     void renderScreen(Surface& target) const;
+    // The rows of a picture that drawing may have reached, [begin, end): every other row is
+    // opaque black.
+    struct Rows {
+        int begin = 0, end = 0;
+    };
     // The same, where `blackRows[y]` says that row y of `target` is opaque black already (as
     // the frame drawn into it last left it): those rows are not cleared again. A night frame
     // is mostly black, and clearing the whole screen costs more than drawing what it shows.
-    void renderScreen(Surface& target, std::span<const uint8_t> blackRows) const;
+    // Answers the rows drawn, over-estimated rather than under (a screen that starts with a
+    // cover, every row), so that a reader of the picture can pass over the rest.
+    Rows renderScreen(Surface& target, std::span<const uint8_t> blackRows) const;
     // renderScreen() as a PNG file, written whole or not at all; a path that cannot be
     // written throws std::runtime_error naming it.
     void writePng(const std::filesystem::path& path) const;

@@ -1,5 +1,6 @@
 #include "FrameScan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "SrgbCurve.h"
@@ -29,14 +30,14 @@ const uint32_t* rowOf(const render::Surface& frame, int y)
 
 } // namespace
 
-void FrameScan::rows(const render::Surface& frame)
+void FrameScan::rows(const render::Surface& frame, int begin, int end)
 {
     m_width = frame ? frame.width() : 0;
     m_height = frame ? frame.height() : 0;
     m_black.assign(static_cast<size_t>(m_width), kOpaqueBlack);
-    m_blackRow.resize(static_cast<size_t>(m_height));
+    m_blackRow.assign(static_cast<size_t>(m_height), 1);
     const size_t bytes = m_black.size() * sizeof(uint32_t);
-    for (int y = 0; y < m_height; ++y)
+    for (int y = std::max(0, begin); y < std::min(m_height, end); ++y)
         m_blackRow[static_cast<size_t>(y)] = std::memcmp(rowOf(frame, y), m_black.data(), bytes) == 0;
 }
 

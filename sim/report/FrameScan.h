@@ -18,8 +18,10 @@ namespace sim::report {
 
 class FrameScan {
 public:
-    // Finds the black rows of `frame`; what follows reads them.
-    void rows(const render::Surface& frame);
+    // Finds the black rows of `frame`; what follows reads them. Only rows [begin, end) can be
+    // other than opaque black (as the renderer says of what it drew); the rest are not read.
+    void rows(const render::Surface& frame, int begin, int end);
+    void rows(const render::Surface& frame) { rows(frame, 0, frame ? frame.height() : 0); }
     // Whether `frame` (the one rows() read) has every pixel of `other`, which `theirs` scanned.
     bool sameAs(const render::Surface& frame, const FrameScan& theirs, const render::Surface& other) const;
     // Reads the lit rows of `frame` (the one rows() read) pixel by pixel.

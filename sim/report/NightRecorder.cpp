@@ -178,9 +178,9 @@ void NightRecorder::capture(bool afterEvent)
         readLanes(now);
     platform::RunLoop::main().endTurn(); // the screen is drawn at the end of a turn
     // m_next holds the frame before, which its scan read: its black rows need no clearing.
-    m_renderer.renderScreen(m_next, m_nextScan.blackRows());
+    const render::Renderer::Rows drawn = m_renderer.renderScreen(m_next, m_nextScan.blackRows());
     ++m_report->framesDrawn;
-    m_nextScan.rows(m_next);
+    m_nextScan.rows(m_next, drawn.begin, drawn.end);
     if (m_current && m_nextScan.sameAs(m_next, m_currentScan, m_current))
         return;
     m_nextScan.measure(m_next);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include <foundation/RunLoop.h>
 #include <progress/CircularProgressView.h>
@@ -50,6 +51,14 @@ Difference compare(const render::Surface& a, const render::Surface& b)
                 d.x0 = std::min(d.x0, x), d.y0 = std::min(d.y0, y), d.x1 = std::max(d.x1, x), d.y1 = std::max(d.y1, y);
         }
     return d;
+}
+
+bool rowIsBlack(const render::Surface& s, int y)
+{
+    for (int x = 0; x < s.width(); ++x)
+        if (s.pixel(x, y) != 0xff000000u)
+            return false;
+    return true;
 }
 
 render::Surface drawn(bool groupEveryFade)
@@ -270,6 +279,19 @@ TEST_P(BenchmarkFrames, DrawTheSameBothWays)
     renderer.renderScreen(second);
     EXPECT_EQ(compare(first, cheap).pixels, 0u);
     EXPECT_EQ(compare(second, cheap).pixels, 0u);
+    // Drawn into the frame before with its black rows named: the same bytes again, and nothing
+    // outside the rows the renderer says it reached.
+    std::vector<uint8_t> black(static_cast<size_t>(second.height()));
+    for (int y = 0; y < second.height(); ++y)
+        black[static_cast<size_t>(y)] = rowIsBlack(second, y);
+    const render::Renderer::Rows rows = renderer.renderScreen(second, black);
+    EXPECT_EQ(compare(second, cheap).pixels, 0u);
+    ASSERT_LE(rows.begin, rows.end);
+    for (int y = 0; y < second.height(); ++y) {
+        if (y < rows.begin || y >= rows.end) {
+            ASSERT_TRUE(rowIsBlack(second, y)) << "row " << y << " is drawn outside rows " << rows.begin << " to " << rows.end;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, BenchmarkFrames,
