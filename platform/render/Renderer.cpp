@@ -64,17 +64,28 @@ Start firstShown(const std::vector<rt::Ref<UIWindow>>& windows, CGRect screen)
     return {};
 }
 
-// Opaque black over every row of `target` but those `blackRows` says are so already.
+// Opaque black over every row of `target` but those `blackRows` says are so already, each band
+// of rows in one fill.
 void clearToBlack(Surface& target, std::span<const uint8_t> blackRows)
 {
     const int w = target.width(), h = target.height();
     const bool known = blackRows.size() == static_cast<size_t>(h);
-    uint8_t* data = target.mutableData();
-    const auto stride = static_cast<size_t>(target.stride());
-    for (int y = 0; y < h; ++y)
-        if (!known || !blackRows[static_cast<size_t>(y)])
-            std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride), w, 0xff000000u);
-    target.markDirty();
+    cairo_t* cr = cairo_create(target.get());
+    for (int y = 0; y < h;) {
+        if (known && blackRows[static_cast<size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < h && !(known && blackRows[static_cast<size_t>(end)]))
+            ++end;
+        cairo_rectangle(cr, 0, y, w, end - y);
+        y = end;
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
 }
 
 // A cover that draws nothing but opaque black: what it paints is the screen's own black.
@@ -175,10 +186,16 @@ Renderer::Rows Renderer::renderScreen(Surface& target, std::span<const uint8_t> 
     const Start start = firstShown(windows, screen);
 
     // What covers the screen sets every pixel itself; otherwise the screen starts black. A cover
-    // of plain black is that black: drawing starts with what it holds.
-    const bool blackCover = start.covered && !m_options.groupEveryFade && start.window < windows.size() &&
-                            isPlainBlack(start.subview ? *windows[start.window]->subviews()[*start.subview]
-                                                       : static_cast<const UIView&>(*windows[start.window]));
+    // with the wallpaper over it may be kept from the last frame (see BottomCache); a cover of
+    // plain black is the screen's black, and drawing starts with what it holds.
+    const UIView* cover = nullptr;
+    std::optional<BottomCache::Bottom> bottom;
+    if (start.covered && !m_options.groupEveryFade && start.window < windows.size()) {
+        const UIWindow& window = *windows[start.window];
+        cover = start.subview ? window.subviews()[*start.subview].get() : &window;
+        bottom = BottomCache::of(window, *cover, width, height, {model.width, model.height});
+    }
+    const bool blackCover = cover && !bottom && isPlainBlack(*cover);
     if (!start.covered || blackCover || m_options.groupEveryFade)
         clearToBlack(target, blackRows);
     cairo_t* cr = cairo_create(target.get());
@@ -193,27 +210,24 @@ Renderer::Rows Renderer::renderScreen(Surface& target, std::span<const uint8_t> 
         from.push_back(*start.subview);
     if (blackCover) {
         from.push_back(0); // the cover's own paint is skipped, its subviews drawn
-    } else if (start.covered && !m_options.groupEveryFade && start.window < windows.size()) {
+    } else if (bottom) {
         const UIWindow& window = *windows[start.window];
-        const UIView& cover = start.subview ? *window.subviews()[*start.subview] : static_cast<const UIView&>(window);
-        if (auto bottom = BottomCache::of(window, cover, width, height, {model.width, model.height})) {
-            std::vector<size_t> wallpaper = from;
-            wallpaper.push_back(0);
-            if (!m_kept->bottom.restore(*bottom, target.get())) {
-                // The cover's colour over every pixel, as its own drawing gives it, then the
-                // wallpaper alone, kept as the next frame's bottom.
-                cairo_save(cr);
-                if (drawing::setColour(cr, cover.backgroundColor()))
-                    cairo_paint(cr);
-                cairo_restore(cr);
-                painter.paintOnly(window, wallpaper);
-                cairo_surface_flush(target.get());
-                m_kept->bottom.keep(std::move(*bottom), target.get());
-                cairo_surface_mark_dirty(target.get());
-            }
-            from = wallpaper;
-            from.back() = 1;
+        std::vector<size_t> wallpaper = from;
+        wallpaper.push_back(0);
+        if (!m_kept->bottom.restore(*bottom, target.get())) {
+            // The cover's colour over every pixel, as its own drawing gives it, then the
+            // wallpaper alone, kept as the next frame's bottom.
+            cairo_save(cr);
+            if (drawing::setColour(cr, cover->backgroundColor()))
+                cairo_paint(cr);
+            cairo_restore(cr);
+            painter.paintOnly(window, wallpaper);
+            cairo_surface_flush(target.get());
+            m_kept->bottom.keep(std::move(*bottom), target.get());
+            cairo_surface_mark_dirty(target.get());
         }
+        from = wallpaper;
+        from.back() = 1;
     }
     Rows drawn{0, height};
     if ((!start.covered || blackCover) && !m_options.groupEveryFade) // the old way draws faint subtrees too
