@@ -13,7 +13,7 @@
 
 #include <plist/plist.h>
 
-#include "BinaryPropertyListValidator.h"
+#include "BinaryPropertyListReader.h"
 #include "PropertyListLimits.h"
 #include "XMLPropertyListValidator.h"
 
@@ -196,17 +196,13 @@ PropertyListCodec::Format PropertyListCodec::formatOf(std::string_view bytes)
 namespace {
 Error malformed() { return fail("not a property list", EILSEQ); }
 Error unstorable() { return fail("the value cannot be stored in a property list", EINVAL); }
-} // namespace
 
-Result<PropertyList> PropertyListCodec::read(std::string_view bytes)
+// The library's tree of bytes a reader or validator has taken, as a value.
+Result<PropertyList> fromLibrary(std::string_view bytes, PropertyListCodec::Format format)
 {
-    const Format format = formatOf(bytes);
-    const bool safe = format == Format::Binary ? BinaryPropertyListValidator::isSafe(bytes) : XMLPropertyListValidator::isSafe(bytes);
-    if (!safe)
-        return malformed();
     plist_t raw = nullptr;
-    const auto length = static_cast<std::uint32_t>(bytes.size()); // bounded by the validators
-    if (format == Format::Binary)
+    const auto length = static_cast<std::uint32_t>(bytes.size()); // bounded by the readers
+    if (format == PropertyListCodec::Format::Binary)
         plist_from_bin(bytes.data(), length, &raw);
     else
         plist_from_xml(bytes.data(), length, &raw);
@@ -217,6 +213,29 @@ Result<PropertyList> PropertyListCodec::read(std::string_view bytes)
     if (!value)
         return malformed();
     return std::move(*value);
+}
+} // namespace
+
+Result<PropertyList> PropertyListCodec::read(std::string_view bytes)
+{
+    if (formatOf(bytes) == Format::Binary) {
+        auto value = BinaryPropertyListReader::read(bytes);
+        if (!value)
+            return malformed();
+        return std::move(*value);
+    }
+    if (!XMLPropertyListValidator::isSafe(bytes))
+        return malformed();
+    return fromLibrary(bytes, Format::XML);
+}
+
+Result<PropertyList> PropertyListCodec::readThroughLibrary(std::string_view bytes)
+{
+    // The library is given only what the reader takes: on anything else it may crash, hang or
+    // exhaust the stack.
+    if (!read(bytes))
+        return malformed();
+    return fromLibrary(bytes, formatOf(bytes));
 }
 
 Result<std::string> PropertyListCodec::write(const PropertyList& value, Format format)
