@@ -15,7 +15,7 @@
 #include <foundation/PropertyListCodec.h>
 #include <foundation/PropertyListFile.h>
 #include <foundation/PropertyListLimits.h>
-#include <foundation/XMLPropertyListValidator.h>
+#include <foundation/XMLPropertyListReader.h>
 
 #include <host/PreferenceFile.h>
 #include <host/PreferenceReader.h>
@@ -164,7 +164,7 @@ bool coloursAreXMLText(const ReadValues& values)
 {
     for (const ReadValue& v : values)
         if (const auto* colour = std::get_if<std::optional<std::string>>(&v); colour && *colour &&
-                                                                             !platform::XMLPropertyListValidator::isCleanText(**colour, false))
+                                                                              !platform::XMLPropertyListReader::isCleanText(**colour, false))
             return false;
     return true;
 }

@@ -15,7 +15,7 @@
 
 #include "BinaryPropertyListReader.h"
 #include "PropertyListLimits.h"
-#include "XMLPropertyListValidator.h"
+#include "XMLPropertyListReader.h"
 
 namespace platform {
 
@@ -179,7 +179,7 @@ private:
     // Text the reader will take back: UTF-8 without NUL, and in XML without control characters.
     bool writable(const std::string& s) const
     {
-        return XMLPropertyListValidator::isCleanText(s, m_format == PropertyListCodec::Format::Binary);
+        return XMLPropertyListReader::isCleanText(s, m_format == PropertyListCodec::Format::Binary);
     }
 
     PropertyListCodec::Format m_format;
@@ -197,7 +197,7 @@ namespace {
 Error malformed() { return fail("not a property list", EILSEQ); }
 Error unstorable() { return fail("the value cannot be stored in a property list", EINVAL); }
 
-// The library's tree of bytes a reader or validator has taken, as a value.
+// The library's tree of bytes a reader has taken, as a value.
 Result<PropertyList> fromLibrary(std::string_view bytes, PropertyListCodec::Format format)
 {
     plist_t raw = nullptr;
@@ -218,20 +218,15 @@ Result<PropertyList> fromLibrary(std::string_view bytes, PropertyListCodec::Form
 
 Result<PropertyList> PropertyListCodec::read(std::string_view bytes)
 {
-    if (formatOf(bytes) == Format::Binary) {
-        auto value = BinaryPropertyListReader::read(bytes);
-        if (!value)
-            return malformed();
-        return std::move(*value);
-    }
-    if (!XMLPropertyListValidator::isSafe(bytes))
+    auto value = formatOf(bytes) == Format::Binary ? BinaryPropertyListReader::read(bytes) : XMLPropertyListReader::read(bytes);
+    if (!value)
         return malformed();
-    return fromLibrary(bytes, Format::XML);
+    return std::move(*value);
 }
 
 Result<PropertyList> PropertyListCodec::readThroughLibrary(std::string_view bytes)
 {
-    // The library is given only what the reader takes: on anything else it may crash, hang or
+    // The library is given only what the readers take: on anything else it may crash, hang or
     // exhaust the stack.
     if (!read(bytes))
         return malformed();

@@ -229,6 +229,45 @@ TEST(PropertyListCodec, BinaryDecodingsOfEveryWidthAndEncoding)
     });
 }
 
+TEST(PropertyListCodec, XMLDecodingsAsTheLibraryReadThem)
+{
+    auto plist = [](const std::string& body) { return "<plist version=\"1.0\">" + body + "</plist>"; };
+    auto negativeZero = PropertyListCodec::read(plist("<real>-0.0</real>"));
+    ASSERT_TRUE(negativeZero && negativeZero->asReal());
+    EXPECT_TRUE(std::signbit(*negativeZero->asReal()));
+    expectReads({
+        {"a leading zero makes an integer octal", plist("<integer>010</integer>"), PropertyList(8)},
+        {"octal ends at the first digit past 7", plist("<integer>0193</integer>"), PropertyList(1)},
+        {"a negative octal integer", plist("<integer>-017</integer>"), PropertyList(-15)},
+        {"the largest hexadecimal integer", plist("<integer>0x7fffffffFFFFFFFF</integer>"), PropertyList(std::numeric_limits<std::int64_t>::max())},
+        {"reals of every form", plist("<array><real>.5</real><real>1e-320</real><real>-infinity</real><real>7.</real></array>"),
+         PropertyList(PropertyList::Array{0.5, 1e-320, -std::numeric_limits<double>::infinity(), 7.0})},
+        {"a date before 1970", plist("<date>1969-07-20T20:17:40Z</date>"), PropertyList(PropertyList::Date{-14182940})},
+        {"the first and last days the dates hold", plist("<array><date>1933-01-01T00:00:00Z</date><date>2068-12-31T23:59:59Z</date></array>"),
+         PropertyList(PropertyList::Array{PropertyList::Date{-1167609600}, PropertyList::Date{3124223999}})},
+        {"a day past its month's end runs into the next month", plist("<date>2021-02-31T00:00:00Z</date>"), PropertyList(PropertyList::Date{1614729600})},
+        {"base64 with whitespace and each padding", plist("<array><data> AQ ==</data><data>AQI=\n</data><data>\tAQID</data></array>"),
+         PropertyList(PropertyList::Array{PropertyList::Data{1}, PropertyList::Data{1, 2}, PropertyList::Data{1, 2, 3}})},
+        {"text, references, comments and CDATA in one string", plist("<string>a&amp;<!-- c -->&#233;<![CDATA[&lt;]]>&#x1F600;</string>"),
+         PropertyList("a&\xc3\xa9&lt;\xf0\x9f\x98\x80")},
+        {"references of the most digits the library reads", plist("<string>&#1114111;&#x10FFFF;</string>"),
+         PropertyList("\xf4\x8f\xbf\xbf\xf4\x8f\xbf\xbf")},
+        {"a decimal reference of 8 digits", plist("<string>&#00000065;</string>"), std::nullopt},
+        {"a hexadecimal reference of 7 digits", plist("<string>&#x0000041;</string>"), std::nullopt},
+        {"a key stored twice keeps its last value", plist("<dict><key>b</key><true/><key>a</key><false/><key>b</key><integer>2</integer></dict>"),
+         PropertyList(PropertyList::Dictionary{{"a", false}, {"b", 2}})},
+        {"a '>' and a ' inside a double-quoted attribute", "<plist a=\"'>\" b='c'><true/></plist>", PropertyList(true)},
+        // Quotes the library pairs differently from XML, finding here a <true/> inside the
+        // string's CDATA.
+        {"a '\"' inside a single-quoted attribute", "<plist a='\"'><string><![CDATA[\"><true/>]]></string></plist>", std::nullopt},
+        {"a '>' inside a single-quoted attribute", "<plist a='>'><true/></plist>", std::nullopt},
+        {"a lone '\"' in the DOCTYPE", "<!DOCTYPE a \"><plist><string><![CDATA[\"><true/>]]></string></plist>", std::nullopt},
+        {"a lone '\"' in the declaration", "<?xml a=\"?><plist><string><![CDATA[\"?><true/>]]></string></plist>", std::nullopt},
+        {"paired quotes in the declaration and the DOCTYPE",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE plist PUBLIC \"-//x//EN\" \"x.dtd\">" + plist("<true/>"), PropertyList(true)},
+    });
+}
+
 TEST(PropertyListCodec, HandWrittenXMLForms)
 {
     struct Case {
