@@ -1,6 +1,7 @@
 #include "PreferenceFileCheck.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,7 @@
 #include <foundation/PropertyListCodec.h>
 #include <foundation/PropertyListFile.h>
 #include <foundation/PropertyListLimits.h>
-#include <foundation/XMLPropertyListValidator.h>
+#include <foundation/XMLPropertyListReader.h>
 
 #include <host/PreferenceFile.h>
 #include <host/PreferenceReader.h>
@@ -35,39 +36,47 @@ using Broken = std::optional<std::string>;
 
 const char* formatName(Format f) { return f == Format::Binary ? "binary" : "XML"; }
 
-// Equal kinds and contents, a NaN equal to a NaN; the sign of a zero counts only when the
-// encoding keeps it (XML writes a negative zero as zero).
-bool same(const PropertyList& a, const PropertyList& b, bool signOfZero);
+// How two reals must agree: bit for bit, or as values (a NaN equal to a NaN) with or without
+// the sign of a zero (XML writes a negative zero as zero).
+enum class Reals {
+    Bits,
+    Values,
+    ValuesAnyZero,
+};
 
-bool same(const PropertyList::Dictionary& a, const PropertyList::Dictionary& b, bool signOfZero)
+bool same(const PropertyList& a, const PropertyList& b, Reals reals);
+
+bool same(const PropertyList::Dictionary& a, const PropertyList::Dictionary& b, Reals reals)
 {
     if (a.size() != b.size())
         return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-        if (i->first != j->first || !same(i->second, j->second, signOfZero))
+        if (i->first != j->first || !same(i->second, j->second, reals))
             return false;
     return true;
 }
 
-bool same(const PropertyList& a, const PropertyList& b, bool signOfZero)
+bool same(const PropertyList& a, const PropertyList& b, Reals reals)
 {
     if (a.kind() != b.kind())
         return false;
     if (const double *x = a.asReal(), *y = b.asReal(); x && y) {
+        if (reals == Reals::Bits)
+            return std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(*y);
         if (std::isnan(*x) || std::isnan(*y))
             return std::isnan(*x) && std::isnan(*y);
-        return *x == *y && (!signOfZero || std::signbit(*x) == std::signbit(*y));
+        return *x == *y && (reals == Reals::ValuesAnyZero || std::signbit(*x) == std::signbit(*y));
     }
     if (const auto *x = a.asArray(), *y = b.asArray(); x && y) {
         if (x->size() != y->size())
             return false;
         for (std::size_t i = 0; i < x->size(); ++i)
-            if (!same((*x)[i], (*y)[i], signOfZero))
+            if (!same((*x)[i], (*y)[i], reals))
                 return false;
         return true;
     }
     if (const auto *x = a.asDictionary(), *y = b.asDictionary(); x && y)
-        return same(*x, *y, signOfZero);
+        return same(*x, *y, reals);
     return a == b;
 }
 
@@ -164,7 +173,7 @@ bool coloursAreXMLText(const ReadValues& values)
 {
     for (const ReadValue& v : values)
         if (const auto* colour = std::get_if<std::optional<std::string>>(&v); colour && *colour &&
-                                                                             !platform::XMLPropertyListValidator::isCleanText(**colour, false))
+                                                                              !platform::XMLPropertyListReader::isCleanText(**colour, false))
             return false;
     return true;
 }
@@ -189,14 +198,21 @@ std::optional<std::string> PreferenceFileCheck::run(std::string_view bytes)
         return "the preference file could not be stored";
     const PreferenceDictionary prefs = readPreferenceFile();
 
+    // The library is given only what the readers take, so only they can refuse alone.
+    auto read = PropertyListCodec::read(bytes);
+    const auto library = PropertyListCodec::readThroughLibrary(bytes);
+    if (static_cast<bool>(read) != static_cast<bool>(library))
+        return "the readers took bytes that the library's tree refuses";
+    if (read && !same(*read, *library, Reals::Bits))
+        return "the readers and the library's tree read the bytes as different values";
+
     PreferenceDictionary direct;
-    if (bytes.size() <= platform::PropertyListLimits::maxBytes)
-        if (auto value = PropertyListCodec::read(bytes))
-            if (auto* dictionary = value->asDictionary())
-                direct = std::move(*dictionary);
-    if (!same(prefs, direct, true))
+    if (read)
+        if (auto* dictionary = read->asDictionary())
+            direct = std::move(*dictionary);
+    if (!same(prefs, direct, Reals::Values))
         return "the file read differently from the codec reading its bytes";
-    if (!same(readPreferenceFile(), prefs, true))
+    if (!same(readPreferenceFile(), prefs, Reals::Values))
         return "two reads of one file differ";
 
     ReadValues first;
@@ -221,7 +237,7 @@ std::optional<std::string> PreferenceFileCheck::run(std::string_view bytes)
         if (!encoded)
             continue; // the writer refuses what would not read back
         const auto decoded = PropertyListCodec::read(*encoded);
-        if (!decoded || !decoded->asDictionary() || !same(*decoded->asDictionary(), prefs, format == Format::Binary))
+        if (!decoded || !decoded->asDictionary() || !same(*decoded->asDictionary(), prefs, format == Format::Binary ? Reals::Values : Reals::ValuesAnyZero))
             return std::string("the dictionary read, encoded again in ") + formatName(format) + ", decoded differently";
     }
     return std::nullopt;

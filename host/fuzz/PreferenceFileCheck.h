@@ -2,6 +2,8 @@
 // PreferenceFileCheck: what must hold for any bytes stored as the preference file. The bytes
 // become the current device's preference file; the file is read and every key of the table
 // is read by its kind; then:
+//   - the codec's readers read the bytes as the parsing library's tree does: both refuse, or
+//     both give the same value (reals bit for bit);
 //   - the file reads as the codec reads the same bytes (a dictionary root, or empty), and a
 //     second read gives the same dictionary;
 //   - an absent key gives its default, a value of the key's own kind reads as itself, and an

@@ -13,9 +13,9 @@
 
 #include <plist/plist.h>
 
-#include "BinaryPropertyListValidator.h"
+#include "BinaryPropertyListReader.h"
 #include "PropertyListLimits.h"
-#include "XMLPropertyListValidator.h"
+#include "XMLPropertyListReader.h"
 
 namespace platform {
 
@@ -179,7 +179,7 @@ private:
     // Text the reader will take back: UTF-8 without NUL, and in XML without control characters.
     bool writable(const std::string& s) const
     {
-        return XMLPropertyListValidator::isCleanText(s, m_format == PropertyListCodec::Format::Binary);
+        return XMLPropertyListReader::isCleanText(s, m_format == PropertyListCodec::Format::Binary);
     }
 
     PropertyListCodec::Format m_format;
@@ -196,17 +196,13 @@ PropertyListCodec::Format PropertyListCodec::formatOf(std::string_view bytes)
 namespace {
 Error malformed() { return fail("not a property list", EILSEQ); }
 Error unstorable() { return fail("the value cannot be stored in a property list", EINVAL); }
-} // namespace
 
-Result<PropertyList> PropertyListCodec::read(std::string_view bytes)
+// The library's tree of bytes a reader has taken, as a value.
+Result<PropertyList> fromLibrary(std::string_view bytes, PropertyListCodec::Format format)
 {
-    const Format format = formatOf(bytes);
-    const bool safe = format == Format::Binary ? BinaryPropertyListValidator::isSafe(bytes) : XMLPropertyListValidator::isSafe(bytes);
-    if (!safe)
-        return malformed();
     plist_t raw = nullptr;
-    const auto length = static_cast<std::uint32_t>(bytes.size()); // bounded by the validators
-    if (format == Format::Binary)
+    const auto length = static_cast<std::uint32_t>(bytes.size()); // bounded by the readers
+    if (format == PropertyListCodec::Format::Binary)
         plist_from_bin(bytes.data(), length, &raw);
     else
         plist_from_xml(bytes.data(), length, &raw);
@@ -217,6 +213,24 @@ Result<PropertyList> PropertyListCodec::read(std::string_view bytes)
     if (!value)
         return malformed();
     return std::move(*value);
+}
+} // namespace
+
+Result<PropertyList> PropertyListCodec::read(std::string_view bytes)
+{
+    auto value = formatOf(bytes) == Format::Binary ? BinaryPropertyListReader::read(bytes) : XMLPropertyListReader::read(bytes);
+    if (!value)
+        return malformed();
+    return std::move(*value);
+}
+
+Result<PropertyList> PropertyListCodec::readThroughLibrary(std::string_view bytes)
+{
+    // The library is given only what the readers take: on anything else it may crash, hang or
+    // exhaust the stack.
+    if (!read(bytes))
+        return malformed();
+    return fromLibrary(bytes, formatOf(bytes));
 }
 
 Result<std::string> PropertyListCodec::write(const PropertyList& value, Format format)

@@ -1,8 +1,9 @@
 #pragma once
 // PropertyListLimits: the bounds within which property lists are read and written. Input past
 // any of them reads as nothing, and the writers refuse values they would not read back. The
-// bounds keep a hostile file from costing unbounded memory, time or stack: the parsing library
-// and the conversions after it recurse once per nesting level and allocate once per value.
+// bounds keep a hostile file from costing unbounded memory, time or stack: the readers and the
+// parsing library (which writes, and reads for the fuzzer) recurse once per nesting level and
+// allocate once per value.
 #include <cstddef>
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "BinaryPropertyListValidator.h"
+#include "BinaryPropertyListReader.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "PropertyListLimits.h"
@@ -19,15 +22,20 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kTrailerSize = 32;
+// Property-list dates count from 2001-01-01 00:00:00 UTC.
+constexpr std::int64_t kSecondsFrom1970To2001 = 978307200;
 
-// What the graph walk needs of one object, and what it has found out about it.
+// What the graph walk and the decoding need of one object, and what the walk has found out
+// about it.
 struct Object {
-    std::size_t refs = 0;     // offset of its first reference
-    std::uint64_t count = 0;  // references it holds (a dictionary: keys then values)
+    std::size_t at = 0;       // offset of its contents: past its marker and length
+    std::uint64_t count = 0;  // bytes of a number or data, units of a string, references of a
+                              // container (a dictionary: keys then values)
     std::uint64_t values = 1; // values it decodes to, itself included
     std::uint32_t height = 0; // containers on its longest path down
-    std::uint8_t type = 0;    // high nibble of its marker
-    std::uint8_t state = 0;   // of the walk: unseen, on the path, done
+    std::uint8_t marker = 0;
+    std::uint8_t type = 0;  // high nibble of its marker
+    std::uint8_t state = 0; // of the walk: unseen, on the path, done
 };
 
 // A stack of at most N items held in place.
@@ -45,14 +53,19 @@ private:
     std::size_t m_size = 0;
 };
 
-class Checker {
+class Reader {
 public:
-    explicit Checker(std::string_view bytes)
+    explicit Reader(std::string_view bytes)
         : m_data(reinterpret_cast<const unsigned char*>(bytes.data())), m_size(bytes.size())
     {
     }
 
-    bool run() { return readTrailer() && readObjects() && checkKeys() && checkGraph(); }
+    // Decoded only once every object is known good: a refusal costs no allocation, and the
+    // decoding needs no check of its own but the one for empty UTF-16 strings.
+    bool run(PropertyList& out)
+    {
+        return readTrailer() && readObjects() && checkKeys() && checkGraph() && decode(static_cast<std::size_t>(m_top), out);
+    }
 
 private:
     std::uint64_t bigEndian(std::size_t at, unsigned width) const
@@ -138,15 +151,19 @@ private:
             return false;
         const unsigned marker = m_data[at++];
         const unsigned nibble = marker & 0x0F;
+        object.marker = static_cast<std::uint8_t>(marker);
         object.type = static_cast<std::uint8_t>(marker >> 4);
+        object.at = at;
         std::uint64_t length = 0;
         switch (object.type) {
         case 0x0: // only false and true: null and fill have no value in this system
             return marker == 0x08 || marker == 0x09;
         case 0x1: // integers of 1, 2, 4 or 8 bytes
-            return nibble <= 3 && fits(at, 1u << nibble, 1);
+            object.count = 1u << nibble;
+            return nibble <= 3 && fits(at, object.count, 1);
         case 0x2: // reals of 4 or 8 bytes
-            return (nibble == 2 || nibble == 3) && fits(at, 1u << nibble, 1);
+            object.count = 1u << nibble;
+            return (nibble == 2 || nibble == 3) && fits(at, object.count, 1);
         case 0x3: { // a date: seconds since 2001 as a double, which the library keeps in 32 bits
             if (marker != 0x33 || !fits(at, 8, 1))
                 return false;
@@ -155,16 +172,18 @@ private:
                    seconds <= std::numeric_limits<std::int32_t>::max();
         }
         case 0x4: // data
-            return readLength(nibble, at, length) && fits(at, length, 1);
         case 0x5: // ASCII string
-            return readLength(nibble, at, length) && fits(at, length, 1) && asciiClean(at, length);
         case 0x6: // UTF-16 string, big-endian code units
-            return readLength(nibble, at, length) && fits(at, length, 2) && utf16Clean(at, length);
+            if (!readLength(nibble, at, length) || !fits(at, length, object.type == 0x6 ? 2 : 1))
+                return false;
+            object.at = at;
+            object.count = length;
+            return object.type == 0x4 || (object.type == 0x5 ? asciiClean(at, length) : utf16Clean(at, length));
         case 0xA: // array
         case 0xD: // dictionary: keys, then values
             if (!readLength(nibble, at, length))
                 return false;
-            object.refs = at;
+            object.at = at;
             object.count = object.type == 0xD ? 2 * length : length;
             // Every reference must lie inside the object area; this also bounds huge counts.
             return length <= m_objectsEnd && fits(at, object.count, m_refSize);
@@ -196,7 +215,7 @@ private:
         return true;
     }
 
-    std::uint64_t ref(const Object& o, std::uint64_t i) const { return bigEndian(static_cast<std::size_t>(o.refs + i * m_refSize), m_refSize); }
+    std::uint64_t ref(const Object& o, std::uint64_t i) const { return bigEndian(static_cast<std::size_t>(o.at + i * m_refSize), m_refSize); }
 
     bool checkKeys() const
     {
@@ -217,7 +236,11 @@ private:
     // decodes to (its value count and container height) is kept for later references.
     bool checkGraph()
     {
-        enum : std::uint8_t { Unseen, OnPath, Done };
+        enum : std::uint8_t {
+            Unseen,
+            OnPath,
+            Done,
+        };
         const std::size_t n = m_objects.size();
         // What is found is kept in the objects; the path lives on the stack, as it is never
         // deeper than the limit plus the object that goes past it.
@@ -270,6 +293,113 @@ private:
         return true;
     }
 
+    // The value of a checked object: nesting is within the limit, so the recursion is too.
+    bool decode(std::size_t index, PropertyList& out) const
+    {
+        const Object& o = m_objects[index];
+        switch (o.type) {
+        case 0x0: out = PropertyList(o.marker == 0x09); return true;
+        case 0x1: // 1, 2 and 4 bytes read as unsigned; 8 bytes are the bits of a signed integer
+            out = PropertyList(static_cast<std::int64_t>(bigEndian(o.at, static_cast<unsigned>(o.count))));
+            return true;
+        case 0x2:
+            if (o.count == 4)
+                out = PropertyList(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(o.at, 4))));
+            else
+                out = PropertyList(std::bit_cast<double>(bigEndian(o.at, 8)));
+            return true;
+        case 0x3: { // whole seconds, cut toward zero; checked to fit 32 bits
+            const double since2001 = std::bit_cast<double>(bigEndian(o.at, 8));
+            out = PropertyList(PropertyList::Date{static_cast<std::int32_t>(since2001) + kSecondsFrom1970To2001});
+            return true;
+        }
+        case 0x4: {
+            const unsigned char* p = m_data + o.at;
+            out = PropertyList(PropertyList::Data(p, p + o.count));
+            return true;
+        }
+        case 0x5:
+        case 0x6: {
+            std::string s;
+            if (!text(o, s))
+                return false;
+            out = PropertyList(std::move(s));
+            return true;
+        }
+        case 0xA: {
+            PropertyList::Array items(static_cast<std::size_t>(o.count));
+            for (std::uint64_t i = 0; i < o.count; ++i)
+                if (!decode(static_cast<std::size_t>(ref(o, i)), items[static_cast<std::size_t>(i)]))
+                    return false;
+            out = PropertyList(std::move(items));
+            return true;
+        }
+        default: { // 0xD: checkKeys saw that every key is a string
+            PropertyList::Dictionary entries;
+            const std::uint64_t n = o.count / 2;
+            for (std::uint64_t i = 0; i < n; ++i) {
+                std::string key;
+                if (!text(m_objects[static_cast<std::size_t>(ref(o, i))], key))
+                    return false;
+                // A key stored twice keeps its last value. The writers store keys in order, so
+                // the end is the place to look first.
+                auto at = entries.end();
+                if (entries.empty() || std::prev(at)->first < key)
+                    at = entries.emplace_hint(at, std::move(key), PropertyList());
+                else
+                    at = entries.try_emplace(std::move(key)).first;
+                if (!decode(static_cast<std::size_t>(ref(o, n + i)), at->second))
+                    return false;
+            }
+            out = PropertyList(std::move(entries));
+            return true;
+        }
+        }
+    }
+
+    // A checked string object as UTF-8.
+    bool text(const Object& o, std::string& out) const
+    {
+        const auto* p = reinterpret_cast<const char*>(m_data + o.at);
+        const auto count = static_cast<std::size_t>(o.count);
+        if (o.type == 0x5) {
+            out.assign(p, count);
+            return true;
+        }
+        // The parsing library takes an empty UTF-16 string for a failure, so no file holding
+        // one where it is reached has ever read. (An empty string is written as ASCII.)
+        if (count == 0)
+            return false;
+        out.clear();
+        out.reserve(3 * count); // a pair of units takes 4 bytes, any other unit at most 3
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t cp = static_cast<std::uint32_t>(bigEndian(o.at + 2 * i, 2));
+            if (cp >= 0xD800 && cp <= 0xDBFF) // checked: a low surrogate follows
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(bigEndian(o.at + 2 * ++i, 2)) - 0xDC00);
+            appendUtf8(out, cp);
+        }
+        return true;
+    }
+
+    static void appendUtf8(std::string& out, std::uint32_t cp)
+    {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
     const unsigned char* m_data;
     std::size_t m_size;
     unsigned m_offsetSize = 0;
@@ -285,11 +415,14 @@ private:
 
 } // namespace
 
-bool BinaryPropertyListValidator::isSafe(std::string_view bytes)
+std::optional<PropertyList> BinaryPropertyListReader::read(std::string_view bytes)
 {
     if (bytes.size() > PropertyListLimits::maxBytes)
-        return false;
-    return Checker(bytes).run();
+        return std::nullopt;
+    std::optional<PropertyList> value(std::in_place);
+    if (!Reader(bytes).run(*value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace platform
