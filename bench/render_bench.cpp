@@ -110,6 +110,6 @@ void BM_PngEncodeFrame(benchmark::State& state)
         bytes = render::PngEncoder::encode(frame.get(), static_cast<render::PngEncoder::Effort>(state.range(0))).value().size();
     state.counters["KB"] = static_cast<double>(bytes) / 1024;
 }
-BENCHMARK(BM_PngEncodeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngEncodeFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

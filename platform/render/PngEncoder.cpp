@@ -1,38 +1,20 @@
 #include "PngEncoder.h"
 
 #include <algorithm>
-#include <csetjmp>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include <png.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace render {
 
 namespace {
-
-void append(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char*>(data), length);
-}
-
-void noFlush(png_structp) {}
-
-// libpng reports errors by a long jump back to encode(); the message waits here.
-thread_local char t_error[200];
-
-[[noreturn]] void onError(png_structp png, png_const_charp message)
-{
-    std::snprintf(t_error, sizeof t_error, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
 
 bool isOpaque(const uint8_t* data, int width, int height, int stride)
 {
@@ -50,9 +32,7 @@ bool isOpaque(const uint8_t* data, int width, int height, int stride)
     return true;
 }
 
-// One row of premultiplied native-endian ARGB32 pixels as RGB or straight RGBA bytes. Done
-// here rather than by libpng's filler and channel-order transforms, which cost a tenth more
-// of the whole encoding for the same bytes.
+// One row of premultiplied native-endian ARGB32 pixels as RGB or straight RGBA bytes.
 void convertRow(const uint8_t* in, uint8_t* out, int width, bool opaque)
 {
     for (int x = 0; x < width; ++x) {
@@ -70,29 +50,72 @@ void convertRow(const uint8_t* in, uint8_t* out, int width, bool opaque)
     }
 }
 
-struct Settings {
-    int level;
-    int strategy;
-    int filter;
-};
+// One opaque row as PNG's "up" filter gives it in RGB: its filter byte, then each channel less
+// the one of the pixel above (of nothing, on the first row), modulo 256.
+void filterOpaqueRow(const uint8_t* in, const uint8_t* above, uint8_t* out, int width)
+{
+    *out++ = 2; // up
+    for (int x = 0; x < width; ++x) {
+        uint32_t p, q = 0;
+        std::memcpy(&p, in + static_cast<std::ptrdiff_t>(x) * 4, 4);
+        if (above)
+            std::memcpy(&q, above + static_cast<std::ptrdiff_t>(x) * 4, 4);
+        out[0] = static_cast<uint8_t>((p >> 16) - (q >> 16));
+        out[1] = static_cast<uint8_t>((p >> 8) - (q >> 8));
+        out[2] = static_cast<uint8_t>(p - q);
+        out += 3;
+    }
+}
 
-// Screens are mostly runs of equal pixels and vertical gradients. Measured on frames of the
-// examples at 1125 x 2436, per frame on one core: subtracting the row above and matching runs
-// only (28 ms, 144 KB) is the fastest setting that is not larger; a fast hash search takes as
-// long for 197 KB (without a filter 26 ms, but 167 KB), the other filters cost 8 to 90 % more,
-// and trying every filter a row three times as much, for files a sixth smaller. Pictures
-// written once search for repeats as well.
-Settings settingsFor(PngEncoder::Effort effort)
+// Screens are mostly runs of equal pixels and vertical gradients: every row is stored as its
+// difference from the row above (PNG's "up" filter), then deflated. Measured on frames of the
+// examples at 1125 x 2436, per frame on one core, against zlib matching runs only at level 1
+// (10.5 ms of deflating, 62 KB): libdeflate's level 2 takes 9.9 ms for 45 KB (its level 1 is
+// slower here, 21 ms), level 6 10.6 ms for 44 KB, level 9 23 ms for 44 KB (zlib's level 6,
+// 27 ms for 46 KB); its checksums take half the time of zlib's.
+int levelFor(PngEncoder::Effort effort)
 {
     switch (effort) {
     case PngEncoder::Effort::Fastest:
-        return {1, Z_RLE, PNG_FILTER_UP};
+        return 2;
     case PngEncoder::Effort::Balanced:
-        return {3, Z_RLE, PNG_FILTER_UP};
+        return 6;
     case PngEncoder::Effort::Smallest:
-        return {6, Z_FILTERED, PNG_FILTER_UP};
+        return 9;
     }
-    return {3, Z_RLE, PNG_FILTER_UP};
+    return 6;
+}
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// One compressor per level and thread, made on first use: a frame sequence encodes on a few
+// worker threads, each keeping its tables from frame to frame.
+libdeflate_compressor* compressorFor(PngEncoder::Effort effort)
+{
+    thread_local std::array<std::unique_ptr<libdeflate_compressor, CompressorFree>, 3> kept;
+    auto& c = kept[static_cast<size_t>(effort)];
+    if (!c)
+        c.reset(libdeflate_alloc_compressor(levelFor(effort)));
+    return c.get();
+}
+
+void putBigEndian(std::string& out, size_t at, uint32_t v)
+{
+    out[at] = static_cast<char>(v >> 24), out[at + 1] = static_cast<char>(v >> 16), out[at + 2] = static_cast<char>(v >> 8),
+    out[at + 3] = static_cast<char>(v);
+}
+
+// A chunk whose `length` data bytes already stand after room for its length and type at
+// `at`: the length, type and CRC are filled in around them.
+void closeChunk(std::string& out, size_t at, const char type[4], size_t length)
+{
+    putBigEndian(out, at, static_cast<uint32_t>(length));
+    std::memcpy(out.data() + at + 4, type, 4);
+    const uint32_t crc = static_cast<uint32_t>(libdeflate_crc32(0, out.data() + at + 4, 4 + length));
+    out.resize(at + 8 + length + 4);
+    putBigEndian(out, at + 8 + length, crc);
 }
 
 } // namespace
@@ -109,38 +132,56 @@ platform::Result<std::string> PngEncoder::encode(cairo_surface_t* surface, Effor
     if (width <= 0 || height <= 0 || !data)
         return platform::fail("PNG encoding failed: empty image");
     const bool opaque = isOpaque(data, width, height, stride);
-    const Settings settings = settingsFor(effort);
-
-    // Everything that lives across the jump is made before it.
-    std::string out;
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &onError, &onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+    libdeflate_compressor* compressor = compressorFor(effort);
+    if (!compressor)
         return platform::fail("PNG encoding failed: out of memory");
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return platform::fail(std::string("PNG encoding failed: ") + t_error);
-    }
-    {
-        png_set_write_fn(png, &out, &append, &noFlush);
-        png_set_compression_level(png, settings.level);
-        png_set_compression_strategy(png, settings.strategy);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, settings.filter);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                     PNG_FILTER_TYPE_BASE);
-        png_write_info(png, info);
+
+    // The filtered rows, each its filter byte and its difference from the row above. Neither
+    // buffer is cleared first: every byte of the rows is written, and of the compressor's room
+    // only what it fills is read (the rest of a screen's worth is never touched).
+    const size_t rowBytes = static_cast<size_t>(width) * (opaque ? 3 : 4);
+    const size_t rawBytes = (rowBytes + 1) * static_cast<size_t>(height);
+    std::unique_ptr<uint8_t[]> filtered(new uint8_t[rawBytes]);
+    if (opaque) {
+        // Straight from the surface: each channel less the same channel of the pixel above.
+        for (int y = 0; y < height; ++y)
+            filterOpaqueRow(data + static_cast<std::ptrdiff_t>(y) * stride, y > 0 ? data + static_cast<std::ptrdiff_t>(y - 1) * stride : nullptr,
+                            filtered.get() + (rowBytes + 1) * static_cast<size_t>(y), width);
+    } else {
+        std::vector<uint8_t> above(rowBytes, 0), row(rowBytes);
         for (int y = 0; y < height; ++y) {
-            convertRow(data + static_cast<std::ptrdiff_t>(y) * stride, row.data(), width, opaque);
-            png_write_row(png, row.data());
+            convertRow(data + static_cast<std::ptrdiff_t>(y) * stride, row.data(), width, false);
+            uint8_t* out = filtered.get() + (rowBytes + 1) * static_cast<size_t>(y);
+            out[0] = 2; // up
+            for (size_t i = 0; i < rowBytes; ++i)
+                out[1 + i] = static_cast<uint8_t>(row[i] - above[i]);
+            std::swap(row, above);
         }
-        png_write_end(png, nullptr);
     }
-    png_destroy_write_struct(&png, &info);
-    return out;
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, rawBytes);
+    std::unique_ptr<uint8_t[]> packed(new uint8_t[bound]);
+    const size_t packedBytes = libdeflate_zlib_compress(compressor, filtered.get(), rawBytes, packed.get(), bound);
+    if (packedBytes == 0 || packedBytes > 0x7fffffffu)
+        return platform::fail("PNG encoding failed: the picture does not fit one chunk");
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(8 + 25 + 12 + packedBytes + 12);
+    size_t at = png.size();
+    png.resize(at + 8 + 13);
+    putBigEndian(png, at + 8, static_cast<uint32_t>(width));
+    putBigEndian(png, at + 12, static_cast<uint32_t>(height));
+    png[at + 16] = 8;                                 // bits per channel
+    png[at + 17] = static_cast<char>(opaque ? 2 : 6); // RGB or RGBA
+    png[at + 18] = png[at + 19] = png[at + 20] = 0;   // deflate, adaptive filtering, no interlace
+    closeChunk(png, at, "IHDR", 13);
+    at = png.size();
+    png.resize(at + 8);
+    png.append(reinterpret_cast<const char*>(packed.get()), packedBytes);
+    closeChunk(png, at, "IDAT", packedBytes);
+    at = png.size();
+    png.resize(at + 8);
+    closeChunk(png, at, "IEND", 0);
+    return png;
 }
 
 } // namespace render

@@ -3,7 +3,7 @@
 // opaque, RGBA (un-premultiplied) otherwise, converted a row at a time into one row buffer.
 // Equal pixels give equal bytes (no time stamp or other varying chunk is written), on any
 // thread: an encoding keeps no state between calls, so frames can be encoded side by side. An
-// empty or unusable surface, or a failure inside libpng, is an Error saying so.
+// empty or unusable surface, or one too large for a PNG chunk, is an Error saying so.
 #include <string>
 
 #include <cairo.h>
@@ -14,7 +14,7 @@ namespace render {
 
 class PngEncoder {
 public:
-    // How hard zlib works: the fastest setting suits frame sequences, the smallest pictures
+    // How hard the compressor works: the fastest setting suits frame sequences, the smallest pictures
     // that are written once (snapshots, contact sheets).
     enum class Effort {
         Fastest,
