@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,55 +17,43 @@ namespace render {
 
 namespace {
 
-bool isOpaque(const uint8_t* data, int width, int height, int stride)
-{
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-        uint32_t all = 0xffffffffu;
-        for (int x = 0; x < width; ++x) {
-            uint32_t p;
-            std::memcpy(&p, row + x * 4, 4);
-            all &= p;
-        }
-        if ((all >> 24) != 0xff)
-            return false;
-    }
-    return true;
-}
-
-// One row of premultiplied native-endian ARGB32 pixels as RGB or straight RGBA bytes.
-void convertRow(const uint8_t* in, uint8_t* out, int width, bool opaque)
+// One row of premultiplied native-endian ARGB32 pixels as straight RGBA bytes.
+void straightRow(const uint8_t* in, uint8_t* out, int width)
 {
     for (int x = 0; x < width; ++x) {
         uint32_t p;
         std::memcpy(&p, in + static_cast<std::ptrdiff_t>(x) * 4, 4);
         const uint32_t a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-        if (opaque) {
-            out[0] = static_cast<uint8_t>(r), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(b);
-            out += 3;
-            continue;
-        }
         auto straight = [a](uint32_t c) { return static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
         out[0] = straight(r), out[1] = straight(g), out[2] = straight(b), out[3] = static_cast<uint8_t>(a);
         out += 4;
     }
 }
 
-// One opaque row as PNG's "up" filter gives it in RGB: its filter byte, then each channel less
-// the one of the pixel above (of nothing, on the first row), modulo 256.
-void filterOpaqueRow(const uint8_t* in, const uint8_t* above, uint8_t* out, int width)
+// One row as PNG's "up" filter gives it in RGB: its filter byte, then each channel less the one
+// of the pixel above (of nothing, on the first row), modulo 256. False when a pixel of the row
+// is not opaque: the row needs its alpha.
+bool filterOpaqueRow(const uint8_t* in, const uint8_t* above, uint8_t* out, int width)
 {
+    // ARGB32 words lie in memory as blue, green, red, alpha on this (little-endian) machine.
+    static_assert(std::endian::native == std::endian::little);
     *out++ = 2; // up
-    for (int x = 0; x < width; ++x) {
-        uint32_t p, q = 0;
-        std::memcpy(&p, in + static_cast<std::ptrdiff_t>(x) * 4, 4);
-        if (above)
-            std::memcpy(&q, above + static_cast<std::ptrdiff_t>(x) * 4, 4);
-        out[0] = static_cast<uint8_t>((p >> 16) - (q >> 16));
-        out[1] = static_cast<uint8_t>((p >> 8) - (q >> 8));
-        out[2] = static_cast<uint8_t>(p - q);
-        out += 3;
+    const auto n = static_cast<size_t>(width);
+    uint8_t alpha = 0xff;
+    if (!above) {
+        for (size_t x = 0; x < n; ++x) {
+            out[3 * x] = in[4 * x + 2], out[3 * x + 1] = in[4 * x + 1], out[3 * x + 2] = in[4 * x];
+            alpha &= in[4 * x + 3];
+        }
+        return alpha == 0xff;
     }
+    for (size_t x = 0; x < n; ++x) {
+        out[3 * x] = static_cast<uint8_t>(in[4 * x + 2] - above[4 * x + 2]);
+        out[3 * x + 1] = static_cast<uint8_t>(in[4 * x + 1] - above[4 * x + 1]);
+        out[3 * x + 2] = static_cast<uint8_t>(in[4 * x] - above[4 * x]);
+        alpha &= in[4 * x + 3];
+    }
+    return alpha == 0xff;
 }
 
 // Screens are mostly runs of equal pixels and vertical gradients: every row is stored as its
@@ -131,26 +120,27 @@ platform::Result<std::string> PngEncoder::encode(cairo_surface_t* surface, Effor
     const uint8_t* data = cairo_image_surface_get_data(surface);
     if (width <= 0 || height <= 0 || !data)
         return platform::fail("PNG encoding failed: empty image");
-    const bool opaque = isOpaque(data, width, height, stride);
     libdeflate_compressor* compressor = compressorFor(effort);
     if (!compressor)
         return platform::fail("PNG encoding failed: out of memory");
 
-    // The filtered rows, each its filter byte and its difference from the row above. Neither
+    // The filtered rows, each its filter byte and its difference from the row above, in RGB
+    // straight from the surface while every pixel is opaque, else again in straight RGBA. Neither
     // buffer is cleared first: every byte of the rows is written, and of the compressor's room
     // only what it fills is read (the rest of a screen's worth is never touched).
-    const size_t rowBytes = static_cast<size_t>(width) * (opaque ? 3 : 4);
-    const size_t rawBytes = (rowBytes + 1) * static_cast<size_t>(height);
-    std::unique_ptr<uint8_t[]> filtered(new uint8_t[rawBytes]);
-    if (opaque) {
-        // Straight from the surface: each channel less the same channel of the pixel above.
-        for (int y = 0; y < height; ++y)
-            filterOpaqueRow(data + static_cast<std::ptrdiff_t>(y) * stride, y > 0 ? data + static_cast<std::ptrdiff_t>(y - 1) * stride : nullptr,
-                            filtered.get() + (rowBytes + 1) * static_cast<size_t>(y), width);
-    } else {
+    const auto h = static_cast<size_t>(height);
+    size_t rowBytes = static_cast<size_t>(width) * 3;
+    std::unique_ptr<uint8_t[]> filtered(new uint8_t[(rowBytes + 1) * h]);
+    bool opaque = true;
+    for (int y = 0; opaque && y < height; ++y)
+        opaque = filterOpaqueRow(data + static_cast<std::ptrdiff_t>(y) * stride, y > 0 ? data + static_cast<std::ptrdiff_t>(y - 1) * stride : nullptr,
+                                 filtered.get() + (rowBytes + 1) * static_cast<size_t>(y), width);
+    if (!opaque) {
+        rowBytes = static_cast<size_t>(width) * 4;
+        filtered.reset(new uint8_t[(rowBytes + 1) * h]);
         std::vector<uint8_t> above(rowBytes, 0), row(rowBytes);
         for (int y = 0; y < height; ++y) {
-            convertRow(data + static_cast<std::ptrdiff_t>(y) * stride, row.data(), width, false);
+            straightRow(data + static_cast<std::ptrdiff_t>(y) * stride, row.data(), width);
             uint8_t* out = filtered.get() + (rowBytes + 1) * static_cast<size_t>(y);
             out[0] = 2; // up
             for (size_t i = 0; i < rowBytes; ++i)
@@ -158,6 +148,7 @@ platform::Result<std::string> PngEncoder::encode(cairo_surface_t* surface, Effor
             std::swap(row, above);
         }
     }
+    const size_t rawBytes = (rowBytes + 1) * h;
     const size_t bound = libdeflate_zlib_compress_bound(compressor, rawBytes);
     std::unique_ptr<uint8_t[]> packed(new uint8_t[bound]);
     const size_t packedBytes = libdeflate_zlib_compress(compressor, filtered.get(), rawBytes, packed.get(), bound);
