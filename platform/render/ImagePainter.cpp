@@ -7,6 +7,29 @@ namespace render {
 
 namespace {
 
+// The image's pixels as a pattern over user space through `toImage`, padded at its edges.
+cairo_pattern_t* imagePattern(cairo_surface_t* pixels, const cairo_matrix_t& toImage, cairo_filter_t filter)
+{
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
+    cairo_pattern_set_matrix(pattern, &toImage);
+    cairo_pattern_set_filter(pattern, filter);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    return pattern;
+}
+
+// `pattern` painted as the view shows its image, at `alpha`: a template's shape in the view's
+// tint colour, any other image as it is. The pattern is the caller's still.
+void paintImage(cairo_t* cr, const UIImageView& view, cairo_pattern_t* pattern, double alpha)
+{
+    if (view.drawsAsTemplate()) {
+        if (drawing::setColour(cr, view.effectiveTintColor().get(), alpha))
+            cairo_mask(cr, pattern);
+    } else {
+        cairo_set_source(cr, pattern);
+        cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
+    }
+}
+
 // The image shrunk once to the device pixels of `shown` (a rectangle of user space), the
 // coverage of its edges baked in, and painted from there pixel for pixel within those pixels'
 // whole box: the only clip left to apply is the one already set, which for a view on the screen
@@ -49,10 +72,7 @@ bool paintShrunk(cairo_t* cr, const UIImageView& view, double alpha, cairo_surfa
         cairo_set_matrix(small, &placed);
         cairo_rectangle(small, shown.origin.x, shown.origin.y, shown.size.width, shown.size.height);
         cairo_clip(small);
-        cairo_pattern_t* source = cairo_pattern_create_for_surface(pixels);
-        cairo_pattern_set_matrix(source, &toImage);
-        cairo_pattern_set_filter(source, CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+        cairo_pattern_t* source = imagePattern(pixels, toImage, CAIRO_FILTER_GOOD);
         cairo_set_operator(small, CAIRO_OPERATOR_SOURCE);
         cairo_set_source(small, source);
         cairo_paint(small);
@@ -70,13 +90,7 @@ bool paintShrunk(cairo_t* cr, const UIImageView& view, double alpha, cairo_surfa
     cairo_matrix_init_translate(&toPicture, -left, -top);
     cairo_pattern_set_matrix(pattern, &toPicture);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    if (view.drawsAsTemplate()) {
-        if (drawing::setColour(cr, view.effectiveTintColor().get(), alpha))
-            cairo_mask(cr, pattern);
-    } else {
-        cairo_set_source(cr, pattern);
-        cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
-    }
+    paintImage(cr, view, pattern, alpha);
     cairo_pattern_destroy(pattern);
     cairo_restore(cr);
     return true;
@@ -126,17 +140,8 @@ void ImagePainter::paint(cairo_t* cr, const UIImageView& view, double alpha, con
     cairo_save(cr);
     cairo_rectangle(cr, shown.origin.x, shown.origin.y, shown.size.width, shown.size.height);
     cairo_clip(cr);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
-    cairo_pattern_set_matrix(pattern, &toImage);
-    cairo_pattern_set_filter(pattern, filter);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    if (view.drawsAsTemplate()) {
-        if (drawing::setColour(cr, view.effectiveTintColor().get(), alpha))
-            cairo_mask(cr, pattern);
-    } else {
-        cairo_set_source(cr, pattern);
-        cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
-    }
+    cairo_pattern_t* pattern = imagePattern(pixels, toImage, filter);
+    paintImage(cr, view, pattern, alpha);
     cairo_pattern_destroy(pattern);
     cairo_restore(cr);
 }
