@@ -8,7 +8,7 @@ preset="${1:-default}"
 packages=(
   build-essential cmake ninja-build pkg-config git python3
   clang clang-format clang-tidy libclang-rt-14-dev
-  libplist-dev libicu-dev libcairo2-dev libpango1.0-dev libpng-dev libdeflate-dev libgif-dev
+  libplist-dev libicu-dev libcairo2-dev libpango1.0-dev libpng-dev libdeflate-dev libisal-dev libgif-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev chromium
   fonts-inter fonts-dejavu-core

@@ -8,13 +8,15 @@
 #include <cstring>
 #include <iostream>
 
+#include <foundation/RunLoop.h>
 #include <render/BoxBlur.h>
 #include <render/PngEncoder.h>
+#include <render/Renderer.h>
 
 #include "ContactSheet.h"
 #include "GifWriter.h"
 #include "Palette.h"
-#include "Snapshot.h"
+#include "SurfacePool.h"
 #include "WorkerPool.h"
 
 namespace sim {
@@ -23,10 +25,10 @@ namespace {
 
 // Widest animated picture and sheet thumbnail, in pixels; frames are reduced by whole factors.
 constexpr int kGifWidth = 400, kThumbnailWidth = 150;
-// Two workers a processor: a frame's file is synced to the disk before it is renamed, which
-// keeps its worker waiting about as long as encoding keeps it busy. More than eight gain
-// nothing (drawing on the calling thread sets the pace by then) and would hold more frames.
-constexpr unsigned kWorkersPerProcessor = 2, kMostWorkers = 8;
+// A worker a processor: encoding a frame costs about what drawing it does, and syncing its
+// file keeps the worker waiting a little only. More workers take the processors from the
+// drawing thread, which sets the pace, and hold more frames; more than eight gain nothing.
+constexpr unsigned kMostWorkers = 8;
 
 int reduction(int width, int limit) { return std::max(1, (width + limit - 1) / limit); }
 
@@ -50,7 +52,7 @@ int delayOf(size_t index, double fps)
 
 } // namespace
 
-FrameRecorder::FrameRecorder(FrameRecorderOptions options) : m_options(std::move(options)) {}
+FrameRecorder::FrameRecorder(FrameRecorderOptions options) : m_options(std::move(options)), m_surfaces(SurfacePool::create()) {}
 
 platform::Result<std::unique_ptr<FrameRecorder>> FrameRecorder::create(FrameRecorderOptions options)
 {
@@ -68,7 +70,7 @@ platform::Result<std::unique_ptr<FrameRecorder>> FrameRecorder::create(FrameReco
         recorder->m_gifFile.emplace(std::move(gif));
     }
     if (o.framesFolder || o.gif) {
-        const unsigned workers = o.workers ? o.workers : std::min(WorkerPool::availableProcessors() * kWorkersPerProcessor, kMostWorkers);
+        const unsigned workers = o.workers ? o.workers : std::min(WorkerPool::availableProcessors(), kMostWorkers);
         recorder->m_workers = std::make_unique<WorkerPool>(workers);
         recorder->m_inFlightLimit = workers + 2;
     }
@@ -130,7 +132,11 @@ platform::Status FrameRecorder::runTo(double seconds, const std::function<void(d
 
 platform::Status FrameRecorder::drawFrame(double seconds, std::string_view lastEvent)
 {
-    render::Surface frame = takePicture();
+    // Drawn by one renderer, which keeps what stays the same from frame to frame, into a
+    // surface a frame before left.
+    render::Surface frame = m_surfaces->take();
+    platform::RunLoop::main().endTurn();
+    m_renderer.renderScreen(frame);
     if (m_sheet) {
         render::Surface thumbnail;
         if (m_sheet->keepsNext())
@@ -149,7 +155,7 @@ platform::Status FrameRecorder::drawFrame(double seconds, std::string_view lastE
         if (m_options.framesFolder)
             png = frameFile(m_frames);
         const bool gif = m_gif != nullptr;
-        auto drawn = std::make_shared<const render::Surface>(std::move(frame));
+        auto drawn = m_surfaces->share(std::move(frame));
         Job job{drawn, std::move(m_lastFrame), m_lastWork, std::move(png), gif, gifFactor};
         std::shared_future<Encoded> work = m_workers->submit([job = std::move(job)] { return encode(job); }).share();
         m_lastFrame = std::move(drawn);
@@ -251,6 +257,7 @@ platform::Status FrameRecorder::finish()
     collectStored(true);
     m_lastFrame.reset();
     m_lastWork = {};
+    m_renderer = render::Renderer(); // what it kept holds objects of the phone, which ends with the run
     clearProgress();
     DW_TRY(m_failure);
     if (m_sheet)

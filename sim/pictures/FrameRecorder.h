@@ -37,12 +37,14 @@
 
 #include <foundation/Result.h>
 #include <render/PictureFile.h>
+#include <render/Renderer.h>
 #include <render/Surface.h>
 
 namespace sim {
 
 class ContactSheet;
 class GifWriter;
+class SurfacePool;
 class WorkerPool;
 
 struct FrameRecorderOptions {
@@ -53,7 +55,7 @@ struct FrameRecorderOptions {
     double duration = 0;           // the time of the last frame, for "of M" in the progress line (0: unknown)
     std::ostream* progress = nullptr; // null: stderr when it is a terminal, else none
     bool quiet = false;            // no progress line at all
-    unsigned workers = 0;          // threads for encoding and writing (0: two per processor the process may use, at most 8)
+    unsigned workers = 0;          // threads for encoding and writing (0: one per processor the process may use, at most 8)
 };
 
 class FrameRecorder {
@@ -122,6 +124,8 @@ private:
     std::unique_ptr<ContactSheet> m_sheet;
     std::unique_ptr<GifWriter> m_gif;
     std::optional<render::PictureFile> m_gifFile; // until the first frame gives the GIF its size
+    render::Renderer m_renderer;
+    std::shared_ptr<SurfacePool> m_surfaces; // made before the workers, which give surfaces back
     std::unique_ptr<WorkerPool> m_workers;
     std::deque<Pending> m_pending;
     // The frame before, and its job: a still screen is encoded once, its bytes written again.

@@ -9,7 +9,9 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace sim {
@@ -24,12 +26,30 @@ public:
     // The processors this process may run on (its affinity), at least 1.
     static unsigned availableProcessors();
 
+    // The job is destroyed, with all it holds, before its answer is given: an answer kept (a
+    // future, or a job that holds the one before it) keeps only the answer.
     template <class F>
     auto submit(F job) -> std::future<decltype(job())>
     {
-        auto task = std::make_shared<std::packaged_task<decltype(job())()>>(std::move(job));
-        auto answer = task->get_future();
-        enqueue([task] { (*task)(); });
+        using R = decltype(job());
+        auto promise = std::make_shared<std::promise<R>>();
+        auto answer = promise->get_future();
+        enqueue([promise, job = std::make_shared<std::optional<F>>(std::move(job))] {
+            try {
+                if constexpr (std::is_void_v<R>) {
+                    (**job)();
+                    job->reset();
+                    promise->set_value();
+                } else {
+                    R value = (**job)();
+                    job->reset();
+                    promise->set_value(std::move(value));
+                }
+            } catch (...) {
+                job->reset();
+                promise->set_exception(std::current_exception());
+            }
+        });
         return answer;
     }
 

@@ -74,6 +74,32 @@ TEST_F(PictureFiles, APngKeepsEveryPixelAndStoresAlphaOnlyWhenThereIsSome)
     EXPECT_EQ(none.error().message, "PNG encoding failed: not an ARGB32 image");
 }
 
+TEST_F(PictureFiles, AFramePngStreamedInBandsKeepsEveryRowAndFindsAlphaPastTheFirstBand)
+{
+    // Taller than the rows the fastest effort streams at once; one translucent pixel far down.
+    for (bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent);
+        render::Surface s = render::Surface::create(9, 300);
+        auto* px = reinterpret_cast<uint32_t*>(s.mutableData());
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 9; ++x)
+                px[y * s.stride() / 4 + x] = 0xff000000u | static_cast<uint32_t>(y * 7 + x) << 8 | static_cast<uint32_t>(y % 256);
+        if (translucent)
+            px[250 * s.stride() / 4 + 3] = 0x80402010u;
+        s.markDirty();
+        auto png = render::PngEncoder::encode(s.get(), render::PngEncoder::Effort::Fastest);
+        ASSERT_TRUE(png) << png.error().message;
+        EXPECT_EQ((*png)[25], translucent ? 6 : 2);
+        render::Surface back = readBack(*png, root() / "tall.png");
+        ASSERT_TRUE(back);
+        int wrong = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 9; ++x)
+                wrong += back.pixel(x, y) != s.pixel(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(PictureFiles, ATargetIsCheckedWhenOpenedAndAgainWhenWritten)
 {
     const auto fifo = root() / "fifo.png";
