@@ -140,6 +140,33 @@ IsalWork& isalWork()
     return *work;
 }
 
+// ISA-L's vector code may return with the upper halves of the AVX registers in use, which
+// makes every SSE instruction after it wait on them (pixman's compositing and plain double
+// arithmetic ran at half speed after a thumbnail was encoded): they are cleared after each call.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void clearUpperRegistersWithAvx()
+{
+    __builtin_ia32_vzeroupper();
+}
+void clearUpperRegisters()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        clearUpperRegistersWithAvx();
+}
+#else
+void clearUpperRegisters()
+{
+}
+#endif
+
+int deflateClean(isal_zstream* s)
+{
+    const int answer = isal_deflate(s);
+    clearUpperRegisters();
+    return answer;
+}
+
 enum class Streamed { Done,
                       NotOpaque,
                       Failed };
@@ -182,7 +209,7 @@ Streamed appendIsalStream(const uint8_t* data, int width, int height, int stride
                 out.resize(out.size() + std::max<size_t>(64 * 1024, out.size() / 2));
             s.next_out = reinterpret_cast<uint8_t*>(out.data()) + produced;
             s.avail_out = static_cast<uint32_t>(std::min<size_t>(out.size() - produced, UINT32_MAX));
-            if (isal_deflate(&s) != COMP_OK)
+            if (deflateClean(&s) != COMP_OK)
                 return Streamed::Failed;
             produced = static_cast<size_t>(s.next_out - reinterpret_cast<uint8_t*>(out.data()));
             if (s.avail_in == 0 && s.avail_out > 0 && (!s.end_of_stream || s.internal_state.state == ZSTATE_END))

@@ -97,7 +97,7 @@ std::string ExposureMap::picture(double top, double cornerRadius) const
         }
     }
     image.markDirty();
-    return render::PngEncoder::encode(image.get(), render::PngEncoder::Effort::Smallest).value();
+    return render::PngEncoder::encode(image.get(), render::PngEncoder::Effort::Balanced).value();
 }
 
 } // namespace sim::report

@@ -13,14 +13,14 @@ constexpr uint32_t kOpaqueBlack = 0xff000000u;
 constexpr int kRun = 4;
 constexpr uint64_t kBlackPair = uint64_t{kOpaqueBlack} << 32 | kOpaqueBlack;
 
-// A 64-bit mix in which every input bit moves every output bit.
+__extension__ using Product = unsigned __int128;
+
+// A 64-bit mix from one full multiply, folded: every input bit moves many output bits, and no
+// two inputs give the same product.
 uint64_t mixed(uint64_t v)
 {
-    v ^= v >> 33;
-    v *= 0xff51afd7ed558ccdull;
-    v ^= v >> 33;
-    v *= 0xc4ceb9fe1a85ec53ull;
-    return v ^ (v >> 33);
+    const Product p = static_cast<Product>(v ^ 0x9e3779b97f4a7c15ull) * 0xff51afd7ed558ccdull;
+    return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
 }
 
 const uint32_t* rowOf(const render::Surface& frame, int y)

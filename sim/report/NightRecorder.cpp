@@ -236,7 +236,7 @@ size_t NightRecorder::pictureFor(double stood)
         const render::Surface small = reduced(m_current, m_currentScan, std::min(factor, 16));
         m_report->thumbnailWidth = small.width();
         m_report->thumbnailHeight = small.height();
-        auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), render::PngEncoder::Effort::Balanced).value(),
+        auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), render::PngEncoder::Effort::Fastest).value(),
                                                           m_report->thumbnails.size());
         if (added)
             m_report->thumbnails.push_back(t->first);
