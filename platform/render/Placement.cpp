@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AlphaOverride.h"
 #include "Drawing.h"
 
 namespace render {
@@ -24,7 +25,8 @@ std::optional<Placement> Placement::of(const UIView& view)
 
 double presentedAlphaOf(const UIView& view)
 {
-    const double a = view.presentedAlpha();
+    const double overridden = AlphaOverride::of(view);
+    const double a = overridden >= 0 ? overridden : view.presentedAlpha();
     return std::isfinite(a) ? std::clamp(a, 0.0, 1.0) : 0.0;
 }
 

@@ -18,7 +18,7 @@ struct Placement {
     static std::optional<Placement> of(const UIView& view);
 };
 
-// The view's presented alpha within 0...1 (not a number: 0).
+// The view's presented alpha within 0...1 (not a number: 0), or what an AlphaOverride gives it.
 double presentedAlphaOf(const UIView& view);
 // Its layer's corner radius when positive and finite, else 0.
 double cornerRadiusOf(const UIView& view);

@@ -31,7 +31,7 @@ bool isOpaque(const UIColor* c) { return c && c->alpha >= 1; }
 // A view that hides everything beneath it: shown, fully opaque, upright, covering the screen.
 bool coversScreen(const UIView& view, CGRect screen, CGPoint offset)
 {
-    if (view.isHidden() || !(view.presentedAlpha() >= 1) || !isOpaque(view.backgroundColor()) ||
+    if (view.isHidden() || !(presentedAlphaOf(view) >= 1) || !isOpaque(view.backgroundColor()) ||
         !CGAffineTransformIsIdentity(view.presentedTransform()) || view.layer()->cornerRadius() > 0)
         return false;
     CGRect f = view.presentedFrame();
@@ -50,7 +50,7 @@ Start firstShown(const std::vector<rt::Ref<UIWindow>>& windows, CGRect screen)
 {
     for (size_t i = windows.size(); i-- > 0;) {
         const UIWindow& w = *windows[i];
-        if (w.isHidden() || !(w.presentedAlpha() >= 1) || !CGAffineTransformIsIdentity(w.presentedTransform()))
+        if (w.isHidden() || !(presentedAlphaOf(w) >= 1) || !CGAffineTransformIsIdentity(w.presentedTransform()))
             continue;
         const CGRect wf = w.presentedFrame();
         const auto& subs = w.subviews();

@@ -112,6 +112,12 @@ bool UIView::isAnimating() const
     return m_alpha.isAnimating(n) || m_center.isAnimating(n) || m_boundsSize.isAnimating(n) || m_transform.isAnimating(n);
 }
 
+bool UIView::isAnimatingAlphaOnly() const
+{
+    int64_t n = now();
+    return m_alpha.isAnimating(n) && !m_center.isAnimating(n) && !m_boundsSize.isAnimating(n) && !m_transform.isAnimating(n);
+}
+
 void UIView::addSubview(UIView* view) { insertSubview(view, m_subviews.size()); }
 
 void UIView::insertSubview(UIView* view, size_t index)

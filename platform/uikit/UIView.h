@@ -63,6 +63,8 @@ public:
     CGAffineTransform presentedTransform() const;
     CGRect presentedFrame() const;
     bool isAnimating() const;
+    // Whether its alpha animates now and none of its other presented values do.
+    bool isAnimatingAlphaOnly() const;
 
     // Hierarchy.
     UIView* superview() const { return m_superview.get(); }

@@ -28,6 +28,16 @@ void ExposureMap::add(const FrameScan& scan, double seconds)
         m_exposure[indices[i]] += lights[i] * seconds;
 }
 
+void ExposureMap::addScaled(const uint32_t* indices, const uint32_t* colours, size_t count, const std::array<double, 256>& perValue)
+{
+    const size_t size = m_exposure.size();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t c = colours[i];
+        if (indices[i] < size)
+            m_exposure[indices[i]] += (perValue[(c >> 16) & 0xff] + perValue[(c >> 8) & 0xff] + perValue[c & 0xff]) / 3.0;
+    }
+}
+
 ExposureMap::Peak ExposureMap::peak() const
 {
     Peak p;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include <foundation/Clock.h>
 #include <foundation/Device.h>
 #include <foundation/RunLoop.h>
 #include <inspect/Inspector.h>
+#include <render/AlphaOverride.h>
 #include <render/BoxBlur.h>
+#include <render/Placement.h>
 #include <render/PngEncoder.h>
 #include <render/Renderer.h>
 #include <springboard/Host.h>
@@ -34,6 +37,32 @@ bool animates(const UIView* view)
         if (animates(sub.get()))
             return true;
     return false;
+}
+
+// The views whose alpha animates, when nothing else on screen animates and they all show one
+// alpha now (the parts of a face fading together); else none.
+std::vector<const UIView*> fadingViews()
+{
+    std::vector<const UIView*> found;
+    bool other = false;
+    std::function<void(const UIView&)> walk = [&](const UIView& view) {
+        if (view.isHidden() || other)
+            return;
+        if (view.isAnimating()) {
+            if (!view.isAnimatingAlphaOnly() || (!found.empty() && view.presentedAlpha() != found.front()->presentedAlpha())) {
+                other = true;
+                return;
+            }
+            found.push_back(&view);
+        }
+        for (const auto& sub : view.subviews())
+            walk(*sub);
+    };
+    for (const auto& window : UIWindow::windowsByLevel())
+        walk(*window);
+    if (other)
+        found.clear();
+    return found;
 }
 
 bool screenAnimates()
@@ -174,22 +203,117 @@ void NightRecorder::capture(bool afterEvent)
     const double now = platform::RunLoop::main().now();
     m_tracedSinceCapture = false;
     closeSegment(now);
-    if (afterEvent)
+    if (afterEvent) {
         readLanes(now);
+        m_fadeRefused = false;
+    }
     platform::RunLoop::main().endTurn(); // the screen is drawn at the end of a turn
+    // At a bare refresh nothing but presented values moved since the last capture.
+    if (!afterEvent && m_options.fadesFromOnePicture && fadeStep(now))
+        return;
     // m_next holds the frame before, which its scan read: its black rows need no clearing.
     const render::Renderer::Rows drawn = m_renderer.renderScreen(m_next, m_nextScan.blackRows());
     ++m_report->framesDrawn;
     m_nextScan.rows(m_next, drawn.begin, drawn.end);
-    if (m_current && m_nextScan.sameAs(m_next, m_currentScan, m_current))
+    if (m_current && !m_currentFromFade && m_nextScan.sameAs(m_next, m_currentScan, m_current)) {
+        endFade();
         return;
+    }
     m_nextScan.measure(m_next);
+    if (m_currentFromFade && m_nextScan.hash() == m_currentHash) {
+        // The fade ended on the frame it showed, which stands on, read from its picture now.
+        m_fade->owe(m_currentLevel, m_unexposed);
+        m_unexposed = 0;
+        m_currentFromFade = false;
+        endFade();
+        std::swap(m_current, m_next);
+        std::swap(m_currentScan, m_nextScan);
+        return;
+    }
     if (m_current)
         endStretch(now);
-    m_currentFrame = distinctFrame(m_nextScan);
+    m_currentFromFade = false;
+    endFade();
+    m_currentFrame = distinctFrame(m_nextScan.hash(), m_nextScan.light());
     std::swap(m_current, m_next);
     std::swap(m_currentScan, m_nextScan);
     m_stretchStart = now;
+}
+
+bool NightRecorder::fadeStep(double now)
+{
+    const std::vector<const UIView*> views = fadingViews();
+    if (views.empty() || !m_current || (m_fade && m_fade->views() != views))
+        return false;
+    if (!m_fade && (m_fadeRefused || !startFade(views))) {
+        m_fadeRefused = true;
+        return false;
+    }
+    const uint8_t level = FadeRun::level(render::presentedAlphaOf(*views.front()));
+    const uint64_t hash = m_fade->hash(level);
+    if (hash == m_currentHash)
+        return true; // the same frame stands on
+    endStretch(now);
+    m_currentFrame = distinctFrame(hash, m_fade->light(level));
+    m_currentFromFade = true;
+    m_currentLevel = level;
+    m_stretchStart = now;
+    return true;
+}
+
+render::Renderer::Rows NightRecorder::drawFadePicture(const std::vector<const UIView*>& views, const UIView* shown, std::span<const uint8_t> blackRows)
+{
+    std::vector<std::pair<const UIView*, double>> alphas;
+    for (const UIView* v : views)
+        alphas.emplace_back(v, !shown || v == shown ? 1.0 : 0.0);
+    const render::AlphaOverride drawnSo(std::move(alphas));
+    ++m_report->framesDrawn;
+    return m_renderer.renderScreen(m_fadePicture, blackRows);
+}
+
+bool NightRecorder::startFade(const std::vector<const UIView*>& views)
+{
+    // Without them the screen must be black, and each alone must light pixels no other lights:
+    // then every pixel of a frame is one view's, at the alpha they share, over black.
+    {
+        std::vector<std::pair<const UIView*, double>> none;
+        for (const UIView* v : views)
+            none.emplace_back(v, 0.0);
+        const render::AlphaOverride leftOut(std::move(none));
+        ++m_report->framesDrawn;
+        (void)m_renderer.renderScreen(m_fadePicture, {});
+    }
+    m_fadeScan.rows(m_fadePicture);
+    const std::vector<uint8_t> black(m_fadeScan.blackRows().begin(), m_fadeScan.blackRows().end());
+    if (!std::all_of(black.begin(), black.end(), [](uint8_t b) { return b != 0; }))
+        return false;                   // something else shows: the frames are not the views' picture scaled
+    std::vector<uint8_t> known = black; // the rows of m_fadePicture that are black now
+    if (views.size() > 1) {
+        std::vector<uint8_t> taken(static_cast<size_t>(m_fadePicture.width()) * static_cast<size_t>(m_fadePicture.height()), 0);
+        for (const UIView* v : views) {
+            const render::Renderer::Rows alone = drawFadePicture(views, v, known);
+            m_fadeScan.rows(m_fadePicture, alone.begin, alone.end);
+            m_fadeScan.measure(m_fadePicture);
+            for (size_t i = 0; i < m_fadeScan.litCount(); ++i)
+                if (taken[m_fadeScan.litIndices()[i]]++)
+                    return false; // two of them light one pixel
+            known.assign(m_fadeScan.blackRows().begin(), m_fadeScan.blackRows().end());
+        }
+    }
+    const render::Renderer::Rows drawn = drawFadePicture(views, nullptr, known);
+    m_fadeScan.rows(m_fadePicture, drawn.begin, drawn.end);
+    m_fadeScan.measure(m_fadePicture);
+    const int factor = std::min(std::max(1, m_options.thumbnailFactor), 16);
+    m_fade.emplace(views, m_fadePicture, m_fadeScan, reduced(m_fadePicture, m_fadeScan, factor));
+    return true;
+}
+
+void NightRecorder::endFade()
+{
+    if (!m_fade)
+        return;
+    m_fade->payInto(m_report->exposure);
+    m_fade.reset();
 }
 
 void NightRecorder::closeSegment(double now)
@@ -212,7 +336,9 @@ void NightRecorder::closeSegment(double now)
 
 void NightRecorder::endStretch(double now)
 {
-    if (m_unexposed > 0)
+    if (m_unexposed > 0 && m_currentFromFade)
+        m_fade->owe(m_currentLevel, m_unexposed);
+    else if (m_unexposed > 0)
         m_report->exposure.add(m_currentScan, m_unexposed);
     m_unexposed = 0;
     const double stood = now - m_stretchStart;
@@ -233,7 +359,8 @@ size_t NightRecorder::pictureFor(double stood)
     if (own == std::string::npos &&
         (stood >= every || m_lastPicture == std::string::npos || m_stretchStart - m_lastPictureAt >= every)) {
         const int factor = std::max(1, m_options.thumbnailFactor);
-        const render::Surface small = reduced(m_current, m_currentScan, std::min(factor, 16));
+        const render::Surface small =
+            m_currentFromFade ? m_fade->thumbnail(m_currentLevel) : reduced(m_current, m_currentScan, std::min(factor, 16));
         m_report->thumbnailWidth = small.width();
         m_report->thumbnailHeight = small.height();
         auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), render::PngEncoder::Effort::Fastest).value(),
@@ -249,12 +376,13 @@ size_t NightRecorder::pictureFor(double stood)
     return own;
 }
 
-size_t NightRecorder::distinctFrame(const FrameScan& scan)
+size_t NightRecorder::distinctFrame(uint64_t hash, double light)
 {
-    const uint64_t h = scan.hash();
+    const uint64_t h = hash;
+    m_currentHash = hash;
     if (auto it = m_framesByHash.find(h); it != m_framesByHash.end())
         return it->second;
-    m_report->frames.push_back({scan.light(), 0});
+    m_report->frames.push_back({light, 0});
     m_pictures.push_back(std::string::npos);
     m_framesByHash.emplace(h, m_report->frames.size() - 1);
     return m_report->frames.size() - 1;
@@ -340,6 +468,8 @@ void NightRecorder::finished()
     closeSegment(now);
     if (m_current)
         endStretch(now);
+    m_currentFromFade = false;
+    endFade();
     m_report->lanes.close(now);
     m_report->duration = now;
     m_report->pictureInterval = m_options.pictureInterval;
@@ -349,6 +479,7 @@ void NightRecorder::finished()
     m_renderer = render::Renderer();
     m_current = render::Surface();
     m_next = render::Surface();
+    m_fadePicture = render::Surface();
 }
 
 } // namespace sim::report

@@ -5,11 +5,14 @@
 // run to each such instant in turn and the screen is drawn there once, at a reduced scale
 // (`scale` pixels per point); the frame counts for the time until the next different one.
 // Equal frames are one distinct frame (its light is measured once), and a long idle stretch
-// costs one picture. After each event (not at a bare refresh, where no state can change) the
+// costs one picture. At a bare refresh where only one view's alpha animates and the screen
+// would be black without it, the frame is found from one picture of that view (FadeRun). After each event (not at a bare refresh, where no state can change) the
 // lanes are read: power, the nightstand layer, the host's display and lock, the fade timer.
 // Events and trace lines come from the trace.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +21,7 @@
 #include <render/Surface.h>
 #include <run/RunObserver.h>
 
+#include "FadeRun.h"
 #include "FrameScan.h"
 #include "NightReport.h"
 
@@ -30,6 +34,9 @@ struct NightRecorderOptions {
     // A frame that stands this long gets a hover picture of its own, and so does the first of a
     // run of shorter ones after this long; the others show the latest picture made.
     double pictureInterval = 0.1;
+    // The frames of a view fading over black found from one picture of it (see FadeRun), not
+    // each drawn and read; false draws and reads every one.
+    bool fadesFromOnePicture = true;
 };
 
 class NightRecorder final : public RunObserver {
@@ -47,13 +54,19 @@ public:
 
 private:
     void capture(bool afterEvent);
+    bool fadeStep(double now);
+    bool startFade(const std::vector<const UIView*>& views);
+    // The screen into m_fadePicture with every one of `views` at full alpha, or with only
+    // `shown` so and the others left out, over what blackRows say is black already.
+    render::Renderer::Rows drawFadePicture(const std::vector<const UIView*>& views, const UIView* shown, std::span<const uint8_t> blackRows);
+    void endFade();
     void closeSegment(double now);
     void endStretch(double now);
     size_t pictureFor(double stood);
     void readLanes(double now);
     std::string layerState() const;
     void noteParts();
-    size_t distinctFrame(const FrameScan& scan);
+    size_t distinctFrame(uint64_t hash, double light);
 
     std::string m_scenario;
     NightRecorderOptions m_options;
@@ -66,9 +79,18 @@ private:
     render::Surface m_current, m_next;
     FrameScan m_currentScan, m_nextScan;
     size_t m_currentFrame = 0;
-    double m_segmentStart = 0; // since the last capture
-    double m_unexposed = 0;    // seconds of the current frame not yet on the exposure map
-    double m_stretchStart = 0; // since when the current frame stands
+    uint64_t m_currentHash = 0;
+    // A fade found from one picture (drawn into m_fadePicture), and whether the current frame
+    // is one of its frames (at m_currentLevel) rather than the picture in m_current.
+    std::optional<FadeRun> m_fade;
+    render::Surface m_fadePicture;
+    FrameScan m_fadeScan;
+    bool m_currentFromFade = false;
+    uint8_t m_currentLevel = 0;
+    bool m_fadeRefused = false; // the fade under way is drawn, until the next event
+    double m_segmentStart = 0;  // since the last capture
+    double m_unexposed = 0;     // seconds of the current frame not yet on the exposure map
+    double m_stretchStart = 0;  // since when the current frame stands
     std::unordered_map<uint64_t, size_t> m_framesByHash;
     std::vector<size_t> m_pictures; // of each distinct frame, or npos
     size_t m_lastPicture = std::string::npos;
