@@ -102,13 +102,17 @@ render::Surface FadeRun::thumbnail(uint8_t level) const
     render::Surface out = render::Surface::create(m_thumbnail.width(), m_thumbnail.height());
     if (!out)
         return out;
+    std::array<uint32_t, 256> red{}, green{}, blue{};
+    for (unsigned v = 0; v < 256; ++v) {
+        const uint32_t c = scaled(static_cast<uint8_t>(v), level);
+        red[v] = c << 16, green[v] = c << 8, blue[v] = c;
+    }
     for (int y = 0; y < out.height(); ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(m_thumbnail.data() + static_cast<size_t>(y) * static_cast<size_t>(m_thumbnail.stride()));
         auto* o = reinterpret_cast<uint32_t*>(out.mutableData() + static_cast<size_t>(y) * static_cast<size_t>(out.stride()));
         for (int x = 0; x < out.width(); ++x) {
             const uint32_t p = in[x];
-            o[x] = 0xff000000u | uint32_t{scaled(static_cast<uint8_t>(p >> 16), level)} << 16 |
-                   uint32_t{scaled(static_cast<uint8_t>(p >> 8), level)} << 8 | scaled(static_cast<uint8_t>(p), level);
+            o[x] = 0xff000000u | red[(p >> 16) & 0xff] | green[(p >> 8) & 0xff] | blue[p & 0xff];
         }
     }
     out.markDirty();
