@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -49,7 +50,7 @@ TEST(FadeRun, ScalesEveryChannelAsPaintingOverBlackDoes)
     }
     EXPECT_EQ(FadeRun::level(0.4), 102);
     EXPECT_EQ(FadeRun::level(-1), 0);
-    EXPECT_EQ(FadeRun::level(NAN), 0);
+    EXPECT_EQ(FadeRun::level(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 TEST(FadeRun, ItsEndsAreThePictureAndBlackAndItsExposureIsPaidOnce)
