@@ -52,6 +52,9 @@ public:
         return lerp(s.from, m_model, s.timing.curve.value(t));
     }
     bool isAnimating(int64_t now) const { return m_segment && now < m_segment->timing.start + m_segment->timing.duration; }
+    // Animating from the model value to itself: the presented value stays the model's (a step
+    // between two equal values is that value, whatever the curve).
+    bool isHolding(int64_t now) const { return isAnimating(now) && m_segment->from == m_model; }
 
     void set(T v) { m_model = v; m_segment.reset(); }
     void animate(T v, int64_t now, const AnimationTiming& timing)

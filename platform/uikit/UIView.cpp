@@ -118,6 +118,8 @@ bool UIView::isAnimatingAlphaOnly() const
     return m_alpha.isAnimating(n) && !m_center.isAnimating(n) && !m_boundsSize.isAnimating(n) && !m_transform.isAnimating(n);
 }
 
+bool UIView::isHoldingAlpha() const { return isAnimatingAlphaOnly() && m_alpha.isHolding(now()); }
+
 void UIView::addSubview(UIView* view) { insertSubview(view, m_subviews.size()); }
 
 void UIView::insertSubview(UIView* view, size_t index)

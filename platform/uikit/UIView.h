@@ -65,6 +65,9 @@ public:
     bool isAnimating() const;
     // Whether its alpha animates now and none of its other presented values do.
     bool isAnimatingAlphaOnly() const;
+    // Whether only its alpha animates, to the alpha it shows already: it shows one picture
+    // until the animation ends.
+    bool isHoldingAlpha() const;
 
     // Hierarchy.
     UIView* superview() const { return m_superview.get(); }

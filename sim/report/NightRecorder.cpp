@@ -40,7 +40,8 @@ bool animates(const UIView* view)
 }
 
 // The views whose alpha animates, when nothing else on screen animates and they all show one
-// alpha now (the parts of a face fading together); else none.
+// alpha now (the parts of a face fading together); else none. A view whose animation holds its
+// alpha where it is (a layer kept at 1 while its parts fade in) shows as though still.
 std::vector<const UIView*> fadingViews()
 {
     std::vector<const UIView*> found;
@@ -48,7 +49,7 @@ std::vector<const UIView*> fadingViews()
     std::function<void(const UIView&)> walk = [&](const UIView& view) {
         if (view.isHidden() || other)
             return;
-        if (view.isAnimating()) {
+        if (view.isAnimating() && !view.isHoldingAlpha()) {
             if (!view.isAnimatingAlphaOnly() || (!found.empty() && view.presentedAlpha() != found.front()->presentedAlpha())) {
                 other = true;
                 return;

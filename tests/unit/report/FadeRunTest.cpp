@@ -86,11 +86,14 @@ TEST(FadeRun, ItsEndsAreThePictureAndBlackAndItsExposureIsPaidOnce)
 #if defined(DW_EXTENSION)
 
 // The night the figures are compared on: the face up at 1 s, faded by its timer, woken by taps
-// (a fade in and a fade out each), at a brightness that is not full.
+// (a fade in and a fade out each), at a brightness that is not full, and a notification's quick
+// look, whose closing fades the face in under a layer held at full alpha.
 nlohmann::json reportOf(bool fadesFromOnePicture, size_t& drawn)
 {
     const std::string text = "battery charging 0.6\nlock-screen later\npref brightness 0.7\nboot\nat 1 sleep\n"
-                             "at 30 tap 187 600\nat 60 tap 187 600\nat 100 dump controller.isAsleep\n";
+                             "at 30 tap 187 600\nat 60 tap 187 600\n"
+                             "at 70 notify com.example.mail \"Mail\" \"Mail\" \"Message\" id m1\n"
+                             "at 100 dump controller.isAsleep\n";
     auto parsed = scenario::parseScenario(text, "fades.scenario");
     EXPECT_TRUE(parsed.ok()) << parsed.report();
     sim::report::NightRecorderOptions nightOptions;
@@ -112,7 +115,9 @@ TEST(FadeRun, ANightsFiguresAreThoseOfEveryFrameDrawn)
 {
     size_t drawnOnce = 0, drawnAll = 0;
     const nlohmann::json once = reportOf(true, drawnOnce), all = reportOf(false, drawnAll);
-    EXPECT_LT(drawnOnce * 2, drawnAll); // most of the frames drawn are a fade's
+    // Under 3/5 of the frames are drawn: the quick look's entry moves and must be, each fade
+    // (its closing too, under the layer held at full alpha) is drawn from one picture.
+    EXPECT_LT(drawnOnce * 5, drawnAll * 3);
     const double dose = all["light"]["dose"].get<double>();
     ASSERT_GT(dose, 0);
     EXPECT_NEAR(once["light"]["dose"].get<double>(), dose, dose * 0.002);
@@ -120,7 +125,7 @@ TEST(FadeRun, ANightsFiguresAreThoseOfEveryFrameDrawn)
     const double peak = all["exposure"]["max"].get<double>();
     EXPECT_NEAR(once["exposure"]["max"].get<double>(), peak, peak * 0.002);
     EXPECT_EQ(once["exposure"]["part"], all["exposure"]["part"]);
-    for (const char* state : {"face", "faded"}) {
+    for (const char* state : {"face", "faded", "quick look"}) {
         SCOPED_TRACE(state);
         const double d = all["byState"]["layer"][state]["dose"].get<double>();
         EXPECT_NEAR(once["byState"]["layer"][state]["dose"].get<double>(), d, d * 0.005 + 1e-9);

@@ -93,6 +93,29 @@ TEST_F(ViewAnimation, ChangesWithoutAnimationAreShownAtOnce)
     EXPECT_FALSE(v->isAnimating());
 }
 
+// A view animated to the alpha it shows keeps showing it; one moving its alpha, or more than
+// its alpha, does not hold.
+TEST_F(ViewAnimation, AnAnimationToTheAlphaShownHoldsIt)
+{
+    auto held = rt::create<UIView>(), fading = rt::create<UIView>(), moving = rt::create<UIView>();
+    fading->setAlpha(0);
+    UIView::animate(1.0, 0, UIViewAnimationOptionCurveEaseOut, [&] {
+        held->setAlpha(1);
+        fading->setAlpha(0.4);
+        moving->setAlpha(1);
+        moving->setCenter(CGPointMake(10, 10));
+    });
+    runUntil(0.5);
+    EXPECT_TRUE(held->isAnimating());
+    EXPECT_TRUE(held->isHoldingAlpha());
+    EXPECT_DOUBLE_EQ(held->presentedAlpha(), 1);
+    EXPECT_FALSE(fading->isHoldingAlpha());
+    EXPECT_TRUE(fading->isAnimatingAlphaOnly());
+    EXPECT_FALSE(moving->isHoldingAlpha());
+    runUntil(1.0);
+    EXPECT_FALSE(held->isHoldingAlpha()); // the animation is over
+}
+
 TEST_F(ViewAnimation, PresentedFrameInterpolatesSizeAndScale)
 {
     auto v = rt::create<UIView>();
