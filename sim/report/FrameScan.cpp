@@ -1,6 +1,7 @@
 #include "FrameScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "SrgbCurve.h"
@@ -76,49 +77,54 @@ void FrameScan::measure(const render::Surface& frame)
     uint32_t* indices = m_indices.data();
     double* lights = m_lights.data();
     size_t lit = 0;
-    const auto& t = SrgbCurve::table();
+    // A third of each channel's linear light, so that a pixel's light is three loads and two
+    // adds (a division per pixel held the loop up).
+    static const std::array<double, 256> third = [] {
+        std::array<double, 256> out{};
+        for (size_t v = 0; v < out.size(); ++v)
+            out[v] = SrgbCurve::table()[v] / 3.0;
+        return out;
+    }();
+    const auto& t = third;
     double sum = 0;
-    uint32_t lastArgb = kOpaqueBlack;
-    double lastLight = 0;
     for (int y = 0; y < h; ++y) {
         if (m_blackRow[static_cast<size_t>(y)])
             continue; // most rows of a night frame are: they hold no light and change no hash
         const uint32_t* row = rowOf(frame, y);
-        double rowSum = 0;
-        auto take = [&](int x) {
-            const uint32_t argb = row[x];
-            if (argb == kOpaqueBlack)
-                return;
-            const auto place = static_cast<uint32_t>(y) * static_cast<uint32_t>(w) + static_cast<uint32_t>(x);
-            // Each lit pixel with its place (which is all a frame holds), mixed and summed, so
-            // that no pixel waits for the one before: a collision among one run's frames is
-            // not a worry.
-            hash += mixed(static_cast<uint64_t>(place) << 32 | argb);
-            // A pixel's light is the mean of its channels' linear light (a table per channel:
-            // one for every 0xRRGGBB would be large, and the sum of three is exact enough).
-            // Neighbours inside a stroke share a colour, and its light.
-            if (argb != lastArgb) {
-                lastArgb = argb;
-                lastLight = (t[(argb >> 16) & 0xff] + t[(argb >> 8) & 0xff] + t[argb & 0xff]) / 3.0;
-            }
-            rowSum += lastLight;
-            indices[lit] = place;
-            lights[lit] = lastLight;
-            ++lit;
-        };
-        // A lit row is mostly black too: four black pixels at a time, two words, are passed over.
-        int x = 0;
-        for (; x + kRun <= w; x += kRun) {
+        // A lit row is mostly black too: its lit span is found four pixels, two words, at a
+        // time from each end.
+        auto blackRun = [&](int x) {
             uint64_t a = 0, b = 0;
             std::memcpy(&a, row + x, sizeof a);
             std::memcpy(&b, row + x + 2, sizeof b);
-            if (a == kBlackPair && b == kBlackPair)
-                continue;
-            for (int k = 0; k < kRun; ++k)
-                take(x + k);
+            return a == kBlackPair && b == kBlackPair;
+        };
+        int x0 = 0, x1 = w;
+        while (x0 + kRun <= w && blackRun(x0))
+            x0 += kRun;
+        while (x1 - kRun >= x0 && blackRun(x1 - kRun))
+            x1 -= kRun;
+        const uint32_t rowPlace = static_cast<uint32_t>(y) * static_cast<uint32_t>(w);
+        double rowSum = 0;
+        // Inside the span every pixel is taken the same way, without a branch: a black pixel's
+        // light is the table's 0 for each channel, and it is written and then written over.
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t argb = row[x];
+            const uint32_t place = rowPlace + static_cast<uint32_t>(x);
+            const bool isLit = argb != kOpaqueBlack;
+            // Each lit pixel with its place (which is all a frame holds), mixed and summed, so
+            // that no pixel waits for the one before: a collision among one run's frames is
+            // not a worry.
+            const uint64_t mix = mixed(static_cast<uint64_t>(place) << 32 | argb);
+            hash += isLit ? mix : 0;
+            // A pixel's light is the mean of its channels' linear light (a table per channel:
+            // one for every 0xRRGGBB would be large, and the sum of three is exact enough).
+            const double light = t[(argb >> 16) & 0xff] + t[(argb >> 8) & 0xff] + t[argb & 0xff];
+            rowSum += light;
+            indices[lit] = place;
+            lights[lit] = light;
+            lit += isLit ? 1 : 0;
         }
-        for (; x < w; ++x)
-            take(x);
         sum += rowSum;
     }
     m_lit = lit;
