@@ -205,8 +205,11 @@ Streamed appendIsalStream(const uint8_t* data, int width, int height, int stride
         s.avail_in = static_cast<uint32_t>(rowBytes * static_cast<size_t>(rows));
         s.end_of_stream = y0 + rows >= height ? 1 : 0;
         for (;;) {
-            if (out.size() - produced < 64 * 1024)
-                out.resize(out.size() + std::max<size_t>(64 * 1024, out.size() / 2));
+            // Room for what the band can become, up to 64 KB at a time: a small picture's
+            // file is not grown (and zeroed) by 64 KB for a few hundred bytes.
+            const size_t room = std::clamp<size_t>(s.avail_in + 1024, 4096, 64 * 1024);
+            if (out.size() - produced < room)
+                out.resize(out.size() + std::max(room, out.size() / 2));
             s.next_out = reinterpret_cast<uint8_t*>(out.data()) + produced;
             s.avail_out = static_cast<uint32_t>(std::min<size_t>(out.size() - produced, UINT32_MAX));
             if (deflateClean(&s) != COMP_OK)
