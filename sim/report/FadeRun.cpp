@@ -107,10 +107,15 @@ render::Surface FadeRun::thumbnail(uint8_t level) const
         const uint32_t c = scaled(static_cast<uint8_t>(v), level);
         red[v] = c << 16, green[v] = c << 8, blue[v] = c;
     }
-    for (int y = 0; y < out.height(); ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(m_thumbnail.data() + static_cast<size_t>(y) * static_cast<size_t>(m_thumbnail.stride()));
-        auto* o = reinterpret_cast<uint32_t*>(out.mutableData() + static_cast<size_t>(y) * static_cast<size_t>(out.stride()));
-        for (int x = 0; x < out.width(); ++x) {
+    // The sizes are asked of cairo once, not for every pixel.
+    const int width = out.width(), height = out.height();
+    const auto inStride = static_cast<size_t>(m_thumbnail.stride()), outStride = static_cast<size_t>(out.stride());
+    const uint8_t* inData = m_thumbnail.data();
+    uint8_t* outData = out.mutableData();
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(inData + static_cast<size_t>(y) * inStride);
+        auto* o = reinterpret_cast<uint32_t*>(outData + static_cast<size_t>(y) * outStride);
+        for (int x = 0; x < width; ++x) {
             const uint32_t p = in[x];
             o[x] = 0xff000000u | red[(p >> 16) & 0xff] | green[(p >> 8) & 0xff] | blue[p & 0xff];
         }
