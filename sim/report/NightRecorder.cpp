@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 #include <foundation/Clock.h>
 #include <foundation/Device.h>
@@ -212,14 +213,29 @@ void NightRecorder::capture(bool afterEvent)
     // At a bare refresh nothing but presented values moved since the last capture.
     if (!afterEvent && m_options.fadesFromOnePicture && fadeStep(now))
         return;
-    // m_next holds the frame before, which its scan read: its black rows need no clearing.
-    const render::Renderer::Rows drawn = m_renderer.renderScreen(m_next, m_nextScan.blackRows());
-    ++m_report->framesDrawn;
-    m_nextScan.rows(m_next, drawn.begin, drawn.end);
-    if (m_current && !m_currentFromFade && m_nextScan.sameAs(m_next, m_currentScan, m_current)) {
+    std::optional<render::SceneKey> key;
+    if (m_options.keysForUnchangedScreens)
+        key = render::SceneKey::ofScreen();
+    const bool unchanged = key && m_currentKey && !m_currentFromFade && m_current && *key == *m_currentKey;
+#ifdef NDEBUG
+    if (unchanged) {
         endFade();
         return;
     }
+#endif
+    // m_next holds the frame before, which its scan read: its black rows need no clearing.
+    const render::Renderer::Rows drawn = m_renderer.renderScreen(m_next, m_nextScan.blackRows());
+    if (!unchanged)
+        ++m_report->framesDrawn; // not the check of a key below, so that every build counts alike
+    m_nextScan.rows(m_next, drawn.begin, drawn.end);
+    if (m_current && !m_currentFromFade && m_nextScan.sameAs(m_next, m_currentScan, m_current)) {
+        m_currentKey = std::move(key);
+        endFade();
+        return;
+    }
+    if (unchanged)
+        throw std::logic_error("the screen at " + std::to_string(now) + " s has the key of the frame shown but not its picture");
+    m_currentKey = std::move(key);
     m_nextScan.measure(m_next);
     if (m_currentFromFade && m_nextScan.hash() == m_currentHash) {
         // The fade ended on the frame it showed, which stands on, read from its picture now.
@@ -257,6 +273,7 @@ bool NightRecorder::fadeStep(double now)
     endStretch(now);
     m_currentFrame = distinctFrame(hash, m_fade->light(level));
     m_currentFromFade = true;
+    m_currentKey.reset();
     m_currentLevel = level;
     m_stretchStart = now;
     return true;
@@ -478,6 +495,7 @@ void NightRecorder::finished()
     // What the renderer keeps holds objects of the phone (the wallpaper), which ends with the
     // run; the report outlives it.
     m_renderer = render::Renderer();
+    m_currentKey.reset(); // it holds images and fonts too
     m_current = render::Surface();
     m_next = render::Surface();
     m_fadePicture = render::Surface();

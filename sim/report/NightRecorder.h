@@ -5,10 +5,13 @@
 // run to each such instant in turn and the screen is drawn there once, at a reduced scale
 // (`scale` pixels per point); the frame counts for the time until the next different one.
 // Equal frames are one distinct frame (its light is measured once), and a long idle stretch
-// costs one picture. At a bare refresh where only one view's alpha animates and the screen
-// would be black without it, the frame is found from one picture of that view (FadeRun). After each event (not at a bare refresh, where no state can change) the
-// lanes are read: power, the nightstand layer, the host's display and lock, the fade timer.
-// Events and trace lines come from the trace.
+// costs one picture. A screen whose SceneKey is that of the frame shown (an event that changed
+// nothing drawn, such as a ring filling inside a view at alpha 0) is that frame, and is not
+// drawn; builds with assertions draw it anyway and check. At a bare refresh where only the
+// alpha of views fading together animates and the screen would be black without them, the
+// frame is found from one picture of them (FadeRun). After each event (not at a bare refresh,
+// where no state can change) the lanes are read: power, the nightstand layer, the host's
+// display and lock, the fade timer. Events and trace lines come from the trace.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include <render/Renderer.h>
+#include <render/SceneKey.h>
 #include <render/Surface.h>
 #include <run/RunObserver.h>
 
@@ -37,6 +41,8 @@ struct NightRecorderOptions {
     // The frames of a view fading over black found from one picture of it (see FadeRun), not
     // each drawn and read; false draws and reads every one.
     bool fadesFromOnePicture = true;
+    // A screen with the key of the frame shown is not drawn; false draws it and compares.
+    bool keysForUnchangedScreens = true;
 };
 
 class NightRecorder final : public RunObserver {
@@ -80,6 +86,7 @@ private:
     FrameScan m_currentScan, m_nextScan;
     size_t m_currentFrame = 0;
     uint64_t m_currentHash = 0;
+    std::optional<render::SceneKey> m_currentKey; // of the screen m_current shows, when it is shown
     // A fade found from one picture (drawn into m_fadePicture), and whether the current frame
     // is one of its frames (at m_currentLevel) rather than the picture in m_current.
     std::optional<FadeRun> m_fade;

@@ -88,7 +88,7 @@ TEST(FadeRun, ItsEndsAreThePictureAndBlackAndItsExposureIsPaidOnce)
 // The night the figures are compared on: the face up at 1 s, faded by its timer, woken by taps
 // (a fade in and a fade out each), at a brightness that is not full, and a notification's quick
 // look, whose closing fades the face in under a layer held at full alpha.
-nlohmann::json reportOf(bool fadesFromOnePicture, size_t& drawn)
+nlohmann::json reportOf(bool withoutDrawing, size_t& drawn)
 {
     const std::string text = "battery charging 0.6\nlock-screen later\npref brightness 0.7\nboot\nat 1 sleep\n"
                              "at 30 tap 187 600\nat 60 tap 187 600\n"
@@ -97,7 +97,8 @@ nlohmann::json reportOf(bool fadesFromOnePicture, size_t& drawn)
     auto parsed = scenario::parseScenario(text, "fades.scenario");
     EXPECT_TRUE(parsed.ok()) << parsed.report();
     sim::report::NightRecorderOptions nightOptions;
-    nightOptions.fadesFromOnePicture = fadesFromOnePicture;
+    nightOptions.fadesFromOnePicture = withoutDrawing;
+    nightOptions.keysForUnchangedScreens = withoutDrawing;
     sim::report::NightRecorder night("fades.scenario", nightOptions);
     sim::RunOptions options;
     options.extensionLibrary = DW_EXTENSION;
@@ -115,9 +116,10 @@ TEST(FadeRun, ANightsFiguresAreThoseOfEveryFrameDrawn)
 {
     size_t drawnOnce = 0, drawnAll = 0;
     const nlohmann::json once = reportOf(true, drawnOnce), all = reportOf(false, drawnAll);
-    // Under 3/5 of the frames are drawn: the quick look's entry moves and must be, each fade
-    // (its closing too, under the layer held at full alpha) is drawn from one picture.
-    EXPECT_LT(drawnOnce * 5, drawnAll * 3);
+    // Under half the frames are drawn: the quick look's entry moves and must be, but not its
+    // frames while only an invisible ring fills, and each fade (its closing too, under the
+    // layer held at full alpha) is found from one picture.
+    EXPECT_LT(drawnOnce * 2, drawnAll);
     const double dose = all["light"]["dose"].get<double>();
     ASSERT_GT(dose, 0);
     EXPECT_NEAR(once["light"]["dose"].get<double>(), dose, dose * 0.002);

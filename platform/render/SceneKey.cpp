@@ -1,0 +1,104 @@
+#include "SceneKey.h"
+
+#include <bit>
+
+#include <progress/CircularProgressView.h>
+#include <uikit/UIImageView.h>
+#include <uikit/UILabel.h>
+#include <uikit/UIVisualEffectView.h>
+#include <uikit/UIWindow.h>
+
+#include "AlphaOverride.h"
+#include "Placement.h"
+
+namespace render {
+
+namespace {
+
+// The kinds of view the painter tells apart, each drawn its own way.
+enum Kind : uint64_t { Plain = 1,
+                       Label,
+                       Image,
+                       Blur,
+                       Ring,
+                       Hidden };
+
+} // namespace
+
+SceneKey SceneKey::ofScreen()
+{
+    SceneKey key;
+    for (const auto& window : UIWindow::windowsByLevel()) {
+        key.add(window->windowLevel());
+        key.addView(*window);
+    }
+    return key;
+}
+
+void SceneKey::add(double value) { m_words.push_back(std::bit_cast<uint64_t>(value)); }
+
+void SceneKey::addView(const UIView& view)
+{
+    const double alpha = presentedAlphaOf(view);
+    if (view.isHidden() || !(alpha > 0)) {
+        m_words.push_back(Hidden);
+        return;
+    }
+    auto colour = [&](const UIColor* c) {
+        if (!c) {
+            m_words.push_back(0);
+            return;
+        }
+        for (double v : {c->red, c->green, c->blue, c->alpha})
+            add(v);
+    };
+    auto rect = [&](CGRect r) {
+        for (double v : {r.origin.x, r.origin.y, r.size.width, r.size.height})
+            add(v);
+    };
+
+    if (auto* label = dynamic_cast<const UILabel*>(&view)) {
+        m_words.push_back(Label);
+        m_words.push_back(label->text().size());
+        m_texts += label->text();
+        add(label->font());
+        m_held.emplace_back(label->font());
+        colour(label->textColor());
+        m_words.push_back(static_cast<uint64_t>(label->textAlignment()));
+        m_words.push_back(static_cast<uint64_t>(label->numberOfLines()));
+        m_words.push_back(static_cast<uint64_t>(label->lineBreakMode()));
+    } else if (auto* image = dynamic_cast<const UIImageView*>(&view)) {
+        m_words.push_back(Image);
+        add(image->image());
+        m_held.emplace_back(image->image());
+        m_words.push_back(static_cast<uint64_t>(image->contentMode()));
+        rect(image->imageRect());
+        colour(image->drawsAsTemplate() ? image->effectiveTintColor().get() : nullptr);
+    } else if (auto* blur = dynamic_cast<const UIVisualEffectView*>(&view)) {
+        m_words.push_back(Blur);
+        const UIBlurEffect* effect = blur->effect();
+        m_words.push_back(effect ? static_cast<uint64_t>(effect->style()) + 1 : 0);
+    } else if (auto* ring = dynamic_cast<const CircularProgressView*>(&view)) {
+        m_words.push_back(Ring);
+        for (double v : {ring->progress(), ring->trackWidth(), ring->progressWidth(), ring->roundedCornersWidth()})
+            add(v);
+        colour(ring->fillColor());
+        colour(ring->trackColor());
+        colour(ring->progressColor());
+    } else {
+        m_words.push_back(Plain);
+    }
+
+    const CGPoint c = view.presentedCenter();
+    const CGSize s = view.presentedSize();
+    const CGAffineTransform t = view.presentedTransform();
+    for (double v : {alpha, c.x, c.y, s.width, s.height, t.a, t.b, t.c, t.d, t.tx, t.ty, view.clipsToBounds() ? 1.0 : 0.0, cornerRadiusOf(view)})
+        add(v);
+    rect(view.bounds());
+    colour(view.backgroundColor());
+    m_words.push_back(view.subviews().size());
+    for (const auto& sub : view.subviews())
+        addView(*sub);
+}
+
+} // namespace render
