@@ -262,7 +262,30 @@ bool NightRecorder::fadeStep(double now)
     const std::vector<const UIView*> views = fadingViews();
     if (views.empty() || !m_current || (m_fade && m_fade->views() != views))
         return false;
-    if (!m_fade && (m_fadeRefused || !startFade(views))) {
+    if (!m_fade && !m_fadeRefused) {
+        render::SceneKey key = [&] {
+            std::vector<std::pair<const UIView*, double>> full;
+            for (const UIView* v : views)
+                full.emplace_back(v, 1.0);
+            const render::AlphaOverride atFull(std::move(full));
+            return render::SceneKey::ofScreen();
+        }();
+        if (m_lastFade && m_lastFade->views() == views && m_lastFadeKey == key) {
+#ifndef NDEBUG
+            // Builds with assertions draw the fade's picture anyway (uncounted) and check.
+            const size_t drawn = m_report->framesDrawn;
+            if (!startFade(views) || m_fade->hash(255) != m_lastFade->hash(255))
+                throw std::logic_error("a fade at " + std::to_string(now) + " s has the key of the last one but not its picture");
+            m_report->framesDrawn = drawn;
+#endif
+            m_fade = std::move(m_lastFade);
+            m_lastFade.reset();
+        } else if (!startFade(views)) {
+            m_fadeRefused = true;
+        }
+        m_fadeKey = std::move(key);
+    }
+    if (!m_fade) {
         m_fadeRefused = true;
         return false;
     }
@@ -331,7 +354,10 @@ void NightRecorder::endFade()
     if (!m_fade)
         return;
     m_fade->payInto(m_report->exposure);
+    m_lastFade = std::move(m_fade);
+    m_lastFadeKey = std::move(m_fadeKey);
     m_fade.reset();
+    m_fadeKey.reset();
 }
 
 void NightRecorder::closeSegment(double now)
@@ -495,7 +521,9 @@ void NightRecorder::finished()
     // What the renderer keeps holds objects of the phone (the wallpaper), which ends with the
     // run; the report outlives it.
     m_renderer = render::Renderer();
-    m_currentKey.reset(); // it holds images and fonts too
+    m_currentKey.reset(); // they hold images and fonts too
+    m_fadeKey.reset();
+    m_lastFadeKey.reset();
     m_current = render::Surface();
     m_next = render::Surface();
     m_fadePicture = render::Surface();

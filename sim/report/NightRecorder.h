@@ -9,7 +9,9 @@
 // nothing drawn, such as a ring filling inside a view at alpha 0) is that frame, and is not
 // drawn; builds with assertions draw it anyway and check. At a bare refresh where only the
 // alpha of views fading together animates and the screen would be black without them, the
-// frame is found from one picture of them (FadeRun). After each event (not at a bare refresh,
+// frame is found from one picture of them (FadeRun); a fade of the same views over a screen
+// of the same key as the last fade's (the face fading out as it faded in) takes its picture.
+// After each event (not at a bare refresh,
 // where no state can change) the lanes are read: power, the nightstand layer, the host's
 // display and lock, the fade timer. Events and trace lines come from the trace.
 #include <cstdint>
@@ -90,6 +92,10 @@ private:
     // A fade found from one picture (drawn into m_fadePicture), and whether the current frame
     // is one of its frames (at m_currentLevel) rather than the picture in m_current.
     std::optional<FadeRun> m_fade;
+    // The last fade ended, with the key of the screen with its views at full alpha: a fade of
+    // the same views over the same screen (the face fading out as it faded in) is that one.
+    std::optional<FadeRun> m_lastFade;
+    std::optional<render::SceneKey> m_fadeKey, m_lastFadeKey;
     render::Surface m_fadePicture;
     FrameScan m_fadeScan;
     bool m_currentFromFade = false;
