@@ -12,15 +12,10 @@ namespace {
 
 void add(std::vector<double>& key, CGRect r) { key.insert(key.end(), {r.origin.x, r.origin.y, r.size.width, r.size.height}); }
 
-// What decides where a view draws and how it cuts what it holds.
 void addPlacement(std::vector<double>& key, const UIView& view)
 {
-    const CGPoint c = view.presentedCenter();
-    const CGSize s = view.presentedSize();
-    const CGAffineTransform t = view.presentedTransform();
-    key.insert(key.end(), {c.x, c.y, s.width, s.height, t.a, t.b, t.c, t.d, t.tx, t.ty, presentedAlphaOf(view),
-                           view.clipsToBounds() ? 1.0 : 0.0, cornerRadiusOf(view)});
-    add(key, view.bounds());
+    const auto values = placementValues(view);
+    key.insert(key.end(), values.begin(), values.end());
 }
 
 void copy(cairo_surface_t* from, cairo_surface_t* to)

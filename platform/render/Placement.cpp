@@ -36,4 +36,14 @@ double cornerRadiusOf(const UIView& view)
     return std::isfinite(r) && r > 0 ? r : 0.0;
 }
 
+std::array<double, 17> placementValues(const UIView& view)
+{
+    const CGPoint c = view.presentedCenter();
+    const CGSize s = view.presentedSize();
+    const CGAffineTransform t = view.presentedTransform();
+    const CGRect b = view.bounds();
+    return {c.x, c.y, s.width, s.height, t.a, t.b, t.c, t.d, t.tx, t.ty, presentedAlphaOf(view), view.clipsToBounds() ? 1.0 : 0.0,
+            cornerRadiusOf(view), b.origin.x, b.origin.y, b.size.width, b.size.height};
+}
+
 } // namespace render

@@ -3,6 +3,7 @@
 // coordinates to its superview's (the transform applies about the centre); `bounds` has the
 // model origin and the presented size, negative sizes counting as empty. A view whose presented
 // values are not finite has no placement.
+#include <array>
 #include <optional>
 
 #include <cairo.h>
@@ -22,5 +23,9 @@ struct Placement {
 double presentedAlphaOf(const UIView& view);
 // Its layer's corner radius when positive and finite, else 0.
 double cornerRadiusOf(const UIView& view);
+// Everything that decides where a view draws and how it cuts what it holds, for keys of what a
+// picture follows from: presented centre, size and transform, presented alpha, clipping,
+// corner radius and bounds.
+std::array<double, 17> placementValues(const UIView& view);
 
 } // namespace render

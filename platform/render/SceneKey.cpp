@@ -89,12 +89,8 @@ void SceneKey::addView(const UIView& view)
         m_words.push_back(Plain);
     }
 
-    const CGPoint c = view.presentedCenter();
-    const CGSize s = view.presentedSize();
-    const CGAffineTransform t = view.presentedTransform();
-    for (double v : {alpha, c.x, c.y, s.width, s.height, t.a, t.b, t.c, t.d, t.tx, t.ty, view.clipsToBounds() ? 1.0 : 0.0, cornerRadiusOf(view)})
+    for (double v : placementValues(view))
         add(v);
-    rect(view.bounds());
     colour(view.backgroundColor());
     m_words.push_back(view.subviews().size());
     for (const auto& sub : view.subviews())

@@ -1,7 +1,7 @@
 #pragma once
 // SceneKey: everything a picture of the screen follows from, read off the windows now, so that
-// two equal keys taken with no drawing override in force give pictures with the same bytes
-// (one renderer, one device). It holds, for every window and view the renderer could draw, in
+// two equal keys taken under the same drawing overrides (see AlphaOverride) give pictures with
+// the same bytes (one renderer, one device). It holds, for every window and view the renderer could draw, in
 // drawing order: its kind, placement (presented centre, size and transform, bounds, clipping,
 // corner), presented alpha, background colour and subview count, and its content: a label's
 // text, font, colour, alignment, line limit and line breaking; an image view's image, content

@@ -67,6 +67,15 @@ std::vector<const UIView*> fadingViews()
     return found;
 }
 
+// Each of `views` at `alpha`, as AlphaOverride takes them.
+std::vector<std::pair<const UIView*, double>> allAt(const std::vector<const UIView*>& views, double alpha)
+{
+    std::vector<std::pair<const UIView*, double>> out;
+    for (const UIView* v : views)
+        out.emplace_back(v, alpha);
+    return out;
+}
+
 bool screenAnimates()
 {
     for (const auto& window : UIWindow::windowsByLevel())
@@ -264,10 +273,7 @@ bool NightRecorder::fadeStep(double now)
         return false;
     if (!m_fade && !m_fadeRefused) {
         render::SceneKey key = [&] {
-            std::vector<std::pair<const UIView*, double>> full;
-            for (const UIView* v : views)
-                full.emplace_back(v, 1.0);
-            const render::AlphaOverride atFull(std::move(full));
+            const render::AlphaOverride atFull(allAt(views, 1.0));
             return render::SceneKey::ofScreen();
         }();
         if (m_lastFade && m_lastFade->views() == views && m_lastFadeKey == key) {
@@ -283,7 +289,8 @@ bool NightRecorder::fadeStep(double now)
         } else if (!startFade(views)) {
             m_fadeRefused = true;
         }
-        m_fadeKey = std::move(key);
+        if (m_fade)
+            m_fadeKey = std::move(key);
     }
     if (!m_fade) {
         m_fadeRefused = true;
@@ -317,10 +324,7 @@ bool NightRecorder::startFade(const std::vector<const UIView*>& views)
     // Without them the screen must be black, and each alone must light pixels no other lights:
     // then every pixel of a frame is one view's, at the alpha they share, over black.
     {
-        std::vector<std::pair<const UIView*, double>> none;
-        for (const UIView* v : views)
-            none.emplace_back(v, 0.0);
-        const render::AlphaOverride leftOut(std::move(none));
+        const render::AlphaOverride leftOut(allAt(views, 0.0));
         ++m_report->framesDrawn;
         (void)m_renderer.renderScreen(m_fadePicture, {});
     }

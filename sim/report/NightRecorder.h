@@ -11,9 +11,9 @@
 // alpha of views fading together animates and the screen would be black without them, the
 // frame is found from one picture of them (FadeRun); a fade of the same views over a screen
 // of the same key as the last fade's (the face fading out as it faded in) takes its picture.
-// After each event (not at a bare refresh,
-// where no state can change) the lanes are read: power, the nightstand layer, the host's
-// display and lock, the fade timer. Events and trace lines come from the trace.
+// After each event (not at a bare refresh, where no state can change) the lanes are read:
+// power, the nightstand layer, the host's display and lock, the fade timer. Events and trace
+// lines come from the trace.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -95,7 +95,7 @@ private:
     // The last fade ended, with the key of the screen with its views at full alpha: a fade of
     // the same views over the same screen (the face fading out as it faded in) is that one.
     std::optional<FadeRun> m_lastFade;
-    std::optional<render::SceneKey> m_fadeKey, m_lastFadeKey;
+    std::optional<render::SceneKey> m_fadeKey, m_lastFadeKey; // of m_fade and m_lastFade
     render::Surface m_fadePicture;
     FrameScan m_fadeScan;
     bool m_currentFromFade = false;
