@@ -17,6 +17,7 @@
 #include "PictureFile.h"
 #include "Placement.h"
 #include "PngEncoder.h"
+#include "ScreenCover.h"
 #include "SubtreePieces.h"
 #include "ViewPainter.h"
 
@@ -25,44 +26,6 @@ namespace render {
 namespace {
 
 constexpr double kMaxSide = 16384;
-
-bool isOpaque(const UIColor* c) { return c && c->alpha >= 1; }
-
-// A view that hides everything beneath it: shown, fully opaque, upright, covering the screen.
-bool coversScreen(const UIView& view, CGRect screen, CGPoint offset)
-{
-    if (view.isHidden() || !(presentedAlphaOf(view) >= 1) || !isOpaque(view.backgroundColor()) ||
-        !CGAffineTransformIsIdentity(view.presentedTransform()) || view.layer()->cornerRadius() > 0)
-        return false;
-    CGRect f = view.presentedFrame();
-    f.origin.x += offset.x, f.origin.y += offset.y;
-    return f.minX() <= screen.minX() && f.minY() <= screen.minY() && f.maxX() >= screen.maxX() && f.maxY() >= screen.maxY();
-}
-
-struct Start {
-    size_t window = 0;
-    std::optional<size_t> subview; // draw that window from this subview on
-    bool covered = false;          // what it starts with covers every pixel with an opaque colour
-};
-
-// The topmost window (or window's subview) that covers the screen; drawing starts there.
-Start firstShown(const std::vector<rt::Ref<UIWindow>>& windows, CGRect screen)
-{
-    for (size_t i = windows.size(); i-- > 0;) {
-        const UIWindow& w = *windows[i];
-        if (w.isHidden() || !(presentedAlphaOf(w) >= 1) || !CGAffineTransformIsIdentity(w.presentedTransform()))
-            continue;
-        const CGRect wf = w.presentedFrame();
-        const auto& subs = w.subviews();
-        if (w.bounds().origin == CGPoint{} && !w.clipsToBounds())
-            for (size_t k = subs.size(); k-- > 0;)
-                if (coversScreen(*subs[k], screen, wf.origin))
-                    return {i, k, true};
-        if (coversScreen(w, screen, {}))
-            return {i, std::nullopt, true};
-    }
-    return {};
-}
 
 // Opaque black over every row of `target` but those `blackRows` says are so already, each band
 // of rows in one fill.
@@ -100,7 +63,7 @@ bool isPlainBlack(const UIView& cover)
 // The rows the windows' pieces can reach from `start` on, drawn onto the screen's black: the
 // union of what each subtree can touch (see SubtreePieces, which over-estimates). A black cover
 // adds only what it holds.
-Renderer::Rows rowsReached(cairo_t* cr, const std::vector<rt::Ref<UIWindow>>& windows, const Start& start, const drawing::DeviceBox& screen)
+Renderer::Rows rowsReached(cairo_t* cr, const std::vector<rt::Ref<UIWindow>>& windows, const ScreenCover& start, const drawing::DeviceBox& screen)
 {
     const int height = static_cast<int>(screen.y1);
     int top = height, bottom = 0;
@@ -179,11 +142,8 @@ Renderer::Rows Renderer::renderScreen(Surface& target, std::span<const uint8_t> 
         throw std::runtime_error("cannot draw a screen of " + std::to_string(model.width) + " x " + std::to_string(model.height) +
                                  " points at scale " + std::to_string(scale()));
     const CGRect screen = CGRectMake(0, 0, model.width, model.height);
-    std::vector<rt::Ref<UIWindow>> windows;
-    for (auto& w : UIWindow::windowsByLevel())
-        if (!w->isHidden())
-            windows.push_back(w);
-    const Start start = firstShown(windows, screen);
+    const std::vector<rt::Ref<UIWindow>> windows = ScreenCover::shownWindows();
+    const ScreenCover start = ScreenCover::of(windows, screen);
 
     // What covers the screen sets every pixel itself; otherwise the screen starts black. A cover
     // with the wallpaper over it may be kept from the last frame (see BottomCache); a cover of

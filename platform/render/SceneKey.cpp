@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include <foundation/Device.h>
+
 #include <progress/CircularProgressView.h>
 #include <uikit/UIImageView.h>
 #include <uikit/UILabel.h>
@@ -10,6 +12,7 @@
 
 #include "AlphaOverride.h"
 #include "Placement.h"
+#include "ScreenCover.h"
 
 namespace render {
 
@@ -21,16 +24,33 @@ enum Kind : uint64_t { Plain = 1,
                        Image,
                        Blur,
                        Ring,
-                       Hidden };
+                       Hidden,
+                       Covered };
 
 } // namespace
 
 SceneKey SceneKey::ofScreen()
 {
     SceneKey key;
-    for (const auto& window : UIWindow::windowsByLevel()) {
-        key.add(window->windowLevel());
-        key.addView(*window);
+    const auto& model = platform::Device::current().screen;
+    const std::vector<rt::Ref<UIWindow>> windows = ScreenCover::shownWindows();
+    const ScreenCover cover = ScreenCover::of(windows, CGRectMake(0, 0, model.width, model.height));
+    // What lies under the cover is not drawn: it is not keyed either.
+    for (size_t i = cover.window; i < windows.size(); ++i) {
+        const UIWindow& window = *windows[i];
+        key.add(window.windowLevel());
+        if (i != cover.window || !cover.subview) {
+            key.addView(window);
+            continue;
+        }
+        // A window drawn from its covering subview on: its placement, then those subviews.
+        key.m_words.push_back(Covered);
+        for (double v : placementValues(window))
+            key.add(v);
+        const auto& subs = window.subviews();
+        key.m_words.push_back(subs.size() - *cover.subview);
+        for (size_t k = *cover.subview; k < subs.size(); ++k)
+            key.addView(*subs[k]);
     }
     return key;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // SceneKey: everything a picture of the screen follows from, read off the windows now, so that
 // two equal keys taken under the same drawing overrides (see AlphaOverride) give pictures with
-// the same bytes (one renderer, one device). It holds, for every window and view the renderer could draw, in
-// drawing order: its kind, placement (presented centre, size and transform, bounds, clipping,
+// the same bytes (one renderer, one device). It holds, for every window and view the renderer
+// could draw (from the ScreenCover on: what lies under it is never drawn), in drawing order: its kind, placement (presented centre, size and transform, bounds, clipping,
 // corner), presented alpha, background colour and subview count, and its content: a label's
 // text, font, colour, alignment, line limit and line breaking; an image view's image, content
 // mode, image rectangle and tint; a blur's style; a ring's progress, strokes and colours. A

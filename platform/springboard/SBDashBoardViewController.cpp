@@ -6,6 +6,7 @@
 #include <foundation/Device.h>
 #include <foundation/NSDateFormatter.h>
 #include <runtime/MessageSend.h>
+#include <runtime/Weak.h>
 #include <uikit/UIScreen.h>
 #include <uikit/UIVisualEffectView.h>
 
@@ -100,8 +101,10 @@ void SBDashBoardViewController::refreshClock()
     auto& device = platform::Device::current();
     const double now = device.currentDate();
     const long minute = std::isfinite(now) ? static_cast<long>(std::floor(now / 60)) : 0;
-    if (minute == m_clockMinute)
+    if (minute == m_clockMinute) {
+        keepClockTicking();
         return;
+    }
     m_clockMinute = minute;
     // Twelve-hour regions read the hour without a leading zero and without AM or PM here.
     const bool twelveHour = device.locale.rfind("en_", 0) == 0 && device.locale != "en_GB";
@@ -110,6 +113,31 @@ void SBDashBoardViewController::refreshClock()
     m_time->setText(formatter->format(now));
     formatter->setDateFormat(NSString::make("EEEE, MMMM d").get());
     m_date->setText(formatter->format(now));
+    keepClockTicking();
+}
+
+void SBDashBoardViewController::keepClockTicking()
+{
+    auto& loop = platform::RunLoop::main();
+    const auto& device = platform::Device::current();
+    int64_t due = -1;
+    if (!m_screenOff && std::isfinite(device.currentDate())) {
+        due = platform::nanos(static_cast<double>(m_clockMinute + 1) * 60 - device.startDate);
+        // A date that rounds short of the minute at its first nanosecond turns a moment later.
+        if (due <= loop.nowNanos())
+            due = loop.nowNanos() + 1000;
+    }
+    if (due == m_tickDue && (due < 0 || loop.isPending(m_tick)))
+        return;
+    loop.cancel(m_tick);
+    m_tickDue = due;
+    if (due < 0)
+        return;
+    rt::Weak<SBDashBoardViewController> self = this;
+    m_tick = loop.scheduleAt(due, [self] {
+        if (SBDashBoardViewController* owner = self.get())
+            owner->refreshClock();
+    });
 }
 
 void SBDashBoardViewController::viewWillAppear(bool)
@@ -150,6 +178,8 @@ void SBDashBoardViewController::setInScreenOffMode(bool screenOff)
     m_screenOff = screenOff;
     if (auto* host = springboard::Host::current())
         host->record().screenOffMode = screenOff;
+    if (m_time)
+        keepClockTicking();
 }
 
 void SBDashBoardViewController::updateChargingContent(bool showBattery)
@@ -206,6 +236,8 @@ Class SBDashBoardViewController::class_()
         b.member<&SBDashBoardViewController::viewWillAppear>("viewWillAppear:");
         b.member<&SBDashBoardViewController::setInScreenOffMode>("setInScreenOffMode:");
         b.member<&SBDashBoardViewController::isInScreenOffMode>("isInScreenOffMode");
+        b.member<&SBDashBoardViewController::timeLabel>("timeLabel");
+        b.member<&SBDashBoardViewController::dateLabel>("dateLabel");
         b.member<&SBDashBoardViewController::transitionChargingViewToVisible>("_transitionChargingViewToVisible:showBattery:animated:");
     });
 }

@@ -5,8 +5,13 @@
 // keeps it in; it shows the host's own charging view when asked; it holds the notification
 // list and a twelve-key passcode keypad (over a blur of the screen) that is hidden until asked
 // for. Over its wallpaper it shows the time and date in large white text; refreshClock()
-// brings them up to the device's current date.
+// brings them up to the device's current date. While the screen is not in screen-off mode an
+// event is kept due at the start of the next minute, so that the clock turns over on time on a
+// screen where nothing else happens; it follows the date when the date or the clock moves.
+#include <cstdint>
 #include <vector>
+
+#include <foundation/RunLoop.h>
 
 #include <uikit/UIImageView.h>
 #include <uikit/UILabel.h>
@@ -47,6 +52,7 @@ public:
 
 private:
     void updateChargingContent(bool showBattery);
+    void keepClockTicking();
 
     bool m_screenOff = false;
     bool m_chargingVisible = false;
@@ -56,6 +62,8 @@ private:
     rt::Ref<UILabel> m_time;
     rt::Ref<UILabel> m_date;
     long m_clockMinute = -1; // the minute the clock shows, so it is formatted once a minute
+    platform::RunLoop::EventId m_tick = 0; // due at the start of the next minute, or none
+    int64_t m_tickDue = -1;
     rt::Ref<UIView> m_chargingView;
     rt::Ref<UIView> m_batteryShell;
     rt::Ref<UIView> m_batteryFill;

@@ -67,6 +67,33 @@ TEST_F(SceneKeys, EveryChangeThatCanShowMovesTheKeyAndNoneInsideAnInvisibleView)
     }
 }
 
+// What an opaque window over the whole screen covers is never drawn: nothing under it is keyed,
+// and the key moves as soon as it lets anything through.
+TEST_F(SceneKeys, NothingUnderAScreenCoverIsKeyed)
+{
+    UIWindow* below = window(UIColor::blackColor().get());
+    auto label = view<UILabel>(CGRectMake(0, 0, 40, 20));
+    label->setText("9:59");
+    label->setTextColor(UIColor::whiteColor().get());
+    below->addSubview(label.get());
+    UIWindow* cover = window(UIColor::blackColor().get(), 10);
+    auto dot = view(CGRectMake(10, 10, 4, 4), UIColor::whiteColor().get());
+    cover->addSubview(dot.get());
+    const render::SceneKey before = render::SceneKey::ofScreen();
+    const render::Surface picture = render();
+
+    label->setText("10:00");
+    EXPECT_TRUE(render::SceneKey::ofScreen() == before);
+    const render::Surface again = render();
+    EXPECT_EQ(std::memcmp(again.data(), picture.data(), static_cast<size_t>(picture.stride()) * static_cast<size_t>(picture.height())), 0);
+
+    dot->setFrame(CGRectMake(12, 10, 4, 4));
+    EXPECT_FALSE(render::SceneKey::ofScreen() == before);
+    dot->setFrame(CGRectMake(10, 10, 4, 4));
+    cover->setAlpha(0.99);
+    EXPECT_FALSE(render::SceneKey::ofScreen() == before);
+}
+
 // A presented value between two refreshes of an animation is part of the key.
 TEST_F(SceneKeys, AnAnimationMovesTheKeyWhileItRuns)
 {
