@@ -1,11 +1,14 @@
 #include "PhoneSession.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
+#include <thread>
 
 #include <foundation/DarwinSocketTransport.h>
 #include <foundation/Process.h>
@@ -13,6 +16,7 @@
 #include <foundation/TemporaryFolder.h>
 #include <layout/DuskwellLayout.h>
 #include <render/Renderer.h>
+#include <settings/SpringBoardCommand.h>
 #include <springboard/Host.h>
 #include <uikit/UIWindow.h>
 
@@ -92,8 +96,29 @@ void PhoneSession::prepareDevice()
     device.startDate = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     device.timeZone = m_options.timeZone;
     m_screen = device.screen;
+    takeDeviceLock();
     if (auto installed = DuskwellLayout(device).installAll(m_options.files); !installed)
         throw std::runtime_error(installed.error().message);
+}
+
+void PhoneSession::takeDeviceLock()
+{
+    // The lock `duskwell springboard` takes: one SpringBoard a device, whichever command runs it.
+    const auto lockFile = platform::Device::current().resolve(SpringBoardCommand::kLockFile);
+    std::error_code ec;
+    if (!lockFile || (std::filesystem::create_directories(lockFile->parent_path(), ec), ec))
+        throw std::runtime_error(m_deviceFolder.string() + ": the device's run folder cannot be made");
+    m_lock = platform::FileLock::tryAcquire(*lockFile);
+    // A status probe holds it shared for an instant: one more try sees past that.
+    if (!m_lock.held() && m_lock.error() == EWOULDBLOCK) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_lock = platform::FileLock::tryAcquire(*lockFile);
+    }
+    if (m_lock.held())
+        return;
+    if (m_lock.error() == EWOULDBLOCK)
+        throw std::runtime_error("SpringBoard already runs on " + m_deviceFolder.string());
+    throw std::runtime_error(lockFile->string() + ": cannot be locked: " + std::strerror(m_lock.error()));
 }
 
 void PhoneSession::start()

@@ -5,7 +5,8 @@
 // start() makes the device as `duskwell run` makes it, but on a platform::WallClock: the
 // folder given (kept afterwards) or a fresh one (removed afterwards), the extension, its
 // images and the settings pane laid out in it, its date the real date now; then it boots the
-// SpringBoard stand-in with the extension, reachable by the Darwin posts of the device's other
+// SpringBoard stand-in with the extension (holding the device's SpringBoard lock, as
+// `duskwell springboard` does, so that one of them runs on a device at a time), reachable by the Darwin posts of the device's other
 // programs (the Settings pane's respring among them). run() then turns the phone's main loop
 // until stop(): the host's events as they fall due, the deliveries of those posts, the tasks
 // that arrive through queue() (each one turn of the run loop, with the layout pass after it),
@@ -22,6 +23,7 @@
 
 #include <foundation/Clock.h>
 #include <foundation/Device.h>
+#include <foundation/FileLock.h>
 
 #include <layout/ProjectFiles.h>
 
@@ -63,6 +65,7 @@ public:
 
 private:
     void prepareDevice();
+    void takeDeviceLock();
     void perform(const MainQueue::Task& task);
     void runDueEvents();
     void watchTurns();
@@ -79,6 +82,7 @@ private:
     std::filesystem::path m_deviceFolder;
     bool m_ownsFolder = false;
     bool m_started = false;
+    platform::FileLock m_lock; // the device's SpringBoard lock, for the session's life
     std::atomic<bool> m_stopping{false};
     std::optional<StateReadout> m_readout;
     unsigned m_watchedProcess = 0; // the process whose run loop tells m_turned

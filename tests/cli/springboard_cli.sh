@@ -67,6 +67,11 @@ start_springboard
 wait_for '"relaunches": 0' '"running": true' '"G3": true' "\"pid\": $springboard"
 status_says 0 true
 second_refused "while the first runs"
+# The browser phone is a SpringBoard too: it is refused on a device where one runs.
+timeout 30 "$duskwell" serve --device "$device" --port 0 >"$work/serve.out" 2>"$work/serve.err"
+code=$?
+[[ $code == 1 ]] || fail "serve beside a running SpringBoard ended with $code, expected 1"
+grep -qF "SpringBoard already runs on $device" "$work/serve.err" || fail "serve's refusal does not say why: $(cat "$work/serve.err")"
 
 # Respring with nothing changed still restarts SpringBoard, in the same process as a new image.
 settings respring
@@ -101,6 +106,20 @@ mkdir -p "$empty"
 started+=($!)
 for _ in $(seq 1 400); do grep -q "running on" "$work/empty.out" 2>/dev/null && break; sleep 0.05; done
 grep -q "no extension is installed on $empty" "$work/empty.err" || fail "an empty device gave no word: $(cat "$work/empty.err")"
+
+# While the browser phone runs on a device, a SpringBoard is refused there.
+served=$work/served
+"$duskwell" serve --device "$served" --port 0 >"$work/served.out" 2>"$work/served.err" &
+serving=$!
+started+=($serving)
+for _ in $(seq 1 400); do grep -q "http://" "$work/served.out" 2>/dev/null && break; sleep 0.05; done
+grep -q "http://" "$work/served.out" || fail "serve did not start: $(cat "$work/served.err")"
+"$duskwell" springboard --device "$served" >/dev/null 2>"$work/beside.err"
+code=$?
+[[ $code == 2 ]] || fail "a SpringBoard beside serve ended with $code, expected 2"
+grep -qF "SpringBoard already runs on $served" "$work/beside.err" || fail "the refusal beside serve: $(cat "$work/beside.err")"
+kill -TERM "$serving"
+wait "$serving"
 
 # SIGTERM ends it cleanly: the status says so and its socket is gone.
 kill -TERM "$springboard"
