@@ -115,8 +115,14 @@ TEST_F(PhoneSessionTest, TheClockRunsAtTheSpeedAskedForAndJumps)
     control("jump", R"({"seconds": 7200})");
     control("speed", R"({"factor": 60})");
     EXPECT_TRUE(stateSays("clockSpeed", 60.0));
-    std::this_thread::sleep_for(1100ms); // the read-out is refreshed every second at least
-    const double later = nlohmann::json::parse(hub.latest("state"))["date"];
+    // Half a minute of the phone's time passes in half a second at 60x, in 30 s at 1x: the
+    // read-out (refreshed every second at least) shows it within 3 s only at the speed asked.
+    const auto since = std::chrono::steady_clock::now();
+    double later = date;
+    while (later - date < 7200 + 30 && std::chrono::steady_clock::now() - since < 3s) {
+        std::this_thread::sleep_for(20ms);
+        later = nlohmann::json::parse(hub.latest("state"))["date"];
+    }
     EXPECT_GE(later - date, 7200 + 30);
     EXPECT_LT(later - date, 7200 + 600);
 }
