@@ -101,18 +101,16 @@ void SBDashBoardViewController::refreshClock()
     auto& device = platform::Device::current();
     const double now = device.currentDate();
     const long minute = std::isfinite(now) ? static_cast<long>(std::floor(now / 60)) : 0;
-    if (minute == m_clockMinute) {
-        keepClockTicking();
-        return;
+    if (minute != m_clockMinute) {
+        m_clockMinute = minute;
+        // Twelve-hour regions read the hour without a leading zero and without AM or PM here.
+        const bool twelveHour = device.locale.rfind("en_", 0) == 0 && device.locale != "en_GB";
+        auto formatter = NSDateFormatter::make();
+        formatter->setDateFormat(NSString::make(twelveHour ? "h:mm" : "H:mm").get());
+        m_time->setText(formatter->format(now));
+        formatter->setDateFormat(NSString::make("EEEE, MMMM d").get());
+        m_date->setText(formatter->format(now));
     }
-    m_clockMinute = minute;
-    // Twelve-hour regions read the hour without a leading zero and without AM or PM here.
-    const bool twelveHour = device.locale.rfind("en_", 0) == 0 && device.locale != "en_GB";
-    auto formatter = NSDateFormatter::make();
-    formatter->setDateFormat(NSString::make(twelveHour ? "h:mm" : "H:mm").get());
-    m_time->setText(formatter->format(now));
-    formatter->setDateFormat(NSString::make("EEEE, MMMM d").get());
-    m_date->setText(formatter->format(now));
     keepClockTicking();
 }
 

@@ -8,7 +8,6 @@
 #include <exception>
 #include <iostream>
 #include <stdexcept>
-#include <thread>
 
 #include <foundation/DarwinSocketTransport.h>
 #include <foundation/Process.h>
@@ -104,21 +103,15 @@ void PhoneSession::prepareDevice()
 void PhoneSession::takeDeviceLock()
 {
     // The lock `duskwell springboard` takes: one SpringBoard a device, whichever command runs it.
-    const auto lockFile = platform::Device::current().resolve(SpringBoardCommand::kLockFile);
-    std::error_code ec;
-    if (!lockFile || (std::filesystem::create_directories(lockFile->parent_path(), ec), ec))
+    auto lock = SpringBoardCommand::lockDevice();
+    if (!lock)
         throw std::runtime_error(m_deviceFolder.string() + ": the device's run folder cannot be made");
-    m_lock = platform::FileLock::tryAcquire(*lockFile);
-    // A status probe holds it shared for an instant: one more try sees past that.
-    if (!m_lock.held() && m_lock.error() == EWOULDBLOCK) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        m_lock = platform::FileLock::tryAcquire(*lockFile);
-    }
+    m_lock = std::move(*lock);
     if (m_lock.held())
         return;
     if (m_lock.error() == EWOULDBLOCK)
         throw std::runtime_error("SpringBoard already runs on " + m_deviceFolder.string());
-    throw std::runtime_error(lockFile->string() + ": cannot be locked: " + std::strerror(m_lock.error()));
+    throw std::runtime_error(m_deviceFolder.string() + SpringBoardCommand::kLockFile + ": cannot be locked: " + std::strerror(m_lock.error()));
 }
 
 void PhoneSession::start()

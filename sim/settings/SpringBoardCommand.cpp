@@ -183,24 +183,35 @@ int SpringBoardCommand::run()
     return run(relaunchesSoFar());
 }
 
-bool SpringBoardCommand::takeDeviceLock()
+std::optional<platform::FileLock> SpringBoardCommand::lockDevice()
 {
     const auto lockFile = platform::Device::current().resolve(kLockFile);
     std::error_code ec;
-    if (!lockFile || (std::filesystem::create_directories(lockFile->parent_path(), ec), ec)) {
+    if (!lockFile || (std::filesystem::create_directories(lockFile->parent_path(), ec), ec))
+        return std::nullopt;
+    platform::FileLock lock;
+    if (const auto fd = inheritedLock())
+        lock = platform::FileLock::adopt(*fd, *lockFile);
+    // A reader probing the lock holds it shared for an instant: a few tries see past that.
+    for (int attempt = 0; !lock.held() && attempt < 20; ++attempt) {
+        if (attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lock = platform::FileLock::tryAcquire(*lockFile);
+        if (!lock.held() && lock.error() != EWOULDBLOCK)
+            break;
+    }
+    return lock;
+}
+
+bool SpringBoardCommand::takeDeviceLock()
+{
+    const auto lockFile = platform::Device::current().resolve(kLockFile);
+    auto lock = lockDevice();
+    if (!lock) {
         m_err << "duskwell springboard: " << m_device.string() << ": the device's run folder cannot be made\n";
         return false;
     }
-    if (const auto fd = inheritedLock())
-        m_lock = platform::FileLock::adopt(*fd, *lockFile);
-    // A reader probing the lock holds it shared for an instant: a few tries see past that.
-    for (int attempt = 0; !m_lock.held() && attempt < 20; ++attempt) {
-        if (attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        m_lock = platform::FileLock::tryAcquire(*lockFile);
-        if (!m_lock.held() && m_lock.error() != EWOULDBLOCK)
-            break;
-    }
+    m_lock = std::move(*lock);
     if (m_lock.held())
         return true;
     if (m_lock.error() == EWOULDBLOCK) {

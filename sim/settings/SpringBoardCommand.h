@@ -19,6 +19,7 @@
 // its pid lives; printStatus reads it that way.
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     // it (the lock is held and the pid lives). 0 when one runs, 1 when none does, 2 when the
     // device folder does not exist.
     static int printStatus(const std::filesystem::path& device, std::ostream& out, std::ostream& err);
+    // The current device's SpringBoard lock, taken without waiting for another holder (a
+    // status probe's instant is waited out), or taken over from the image this one replaced;
+    // its error() says why it is not held. Nothing when the device's run folder cannot be made.
+    static std::optional<platform::FileLock> lockDevice();
 
 private:
     int run(unsigned relaunches);
