@@ -28,14 +28,11 @@ void ExposureMap::add(const FrameScan& scan, double seconds)
         m_exposure[indices[i]] += lights[i] * seconds;
 }
 
-void ExposureMap::addScaled(const uint32_t* indices, const uint32_t* colours, size_t count, const std::array<double, 256>& perValue)
+void ExposureMap::addToRun(size_t start, size_t length, double value)
 {
-    const size_t size = m_exposure.size();
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t c = colours[i];
-        if (indices[i] < size)
-            m_exposure[indices[i]] += (perValue[(c >> 16) & 0xff] + perValue[(c >> 8) & 0xff] + perValue[c & 0xff]) / 3.0;
-    }
+    const size_t end = std::min(m_exposure.size(), start + length);
+    for (size_t i = start; i < end; ++i)
+        m_exposure[i] += value;
 }
 
 ExposureMap::Peak ExposureMap::peak() const

@@ -4,7 +4,6 @@
 // frame on the map for the seconds it stayed on screen, so a pixel's value is its exposure in
 // full-white-seconds. Frames are those a FrameScan measured, all of the map's size (at the
 // reduced scale the report draws them at); only their lit pixels are touched.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,9 +22,9 @@ public:
     // Adds the lit pixels of the frame `scan` measured. Throws std::invalid_argument for a
     // frame of another size.
     void add(const FrameScan& scan, double seconds);
-    // Adds to each of `count` pixels (`indices` as FrameScan gives them, `colours` their
-    // 0xAARRGGBB) the mean over its channels of `perValue` at each channel's value.
-    void addScaled(const uint32_t* indices, const uint32_t* colours, size_t count, const std::array<double, 256>& perValue);
+    // Adds `value` to each of `length` pixels from index `start` (y × width + x) on, as far as
+    // the map reaches.
+    void addToRun(size_t start, size_t length, double value);
 
     double at(int x, int y) const { return m_exposure[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)]; }
     struct Peak {

@@ -1,10 +1,14 @@
 #include "FadeRun.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include <render/Placement.h>
 #include <render/SubtreePieces.h>
+#include <uikit/UIView.h>
 
 #include "SrgbCurve.h"
 
@@ -21,25 +25,137 @@ uint64_t mixed(uint64_t v)
     return v ^ (v >> 33);
 }
 
+const uint32_t* rowOf(const render::Surface& picture, const uint8_t* data, int y)
+{
+    return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(picture.stride()));
+}
+
+constexpr uint32_t kBlack = 0xff000000u;
+constexpr uint32_t kNoSlot = ~0u;
+
 } // namespace
 
-FadeRun::FadeRun(std::vector<const UIView*> views, const render::Surface& picture, const FrameScan& scan, render::Surface thumbnail)
-    : m_views(std::move(views)), m_pixels(static_cast<double>(scan.width()) * static_cast<double>(scan.height())), m_hash(scan.hash()),
-      m_thumbnail(std::move(thumbnail))
+FadeRun::FadeRun(std::vector<const UIView*> views, Picture over, Picture under)
+    : m_views(std::move(views)), m_width(over.scan ? over.scan->width() : 0), m_height(over.scan ? over.scan->height() : 0),
+      m_pixels(static_cast<double>(m_width) * static_cast<double>(m_height)), m_overHash(over.scan ? over.scan->hash() : 0),
+      m_underHash(under.scan ? under.scan->hash() : 0), m_overThumbnail(std::move(over.thumbnail)), m_underThumbnail(std::move(under.thumbnail))
 {
-    const size_t lit = scan.litCount();
-    m_indices.assign(scan.litIndices(), scan.litIndices() + lit);
-    m_colours.resize(lit);
-    const auto width = static_cast<uint32_t>(scan.width());
-    for (size_t i = 0; i < lit; ++i) {
-        const uint32_t place = m_indices[i];
-        uint32_t argb = 0;
-        std::memcpy(&argb, picture.data() + static_cast<size_t>(place / width) * static_cast<size_t>(picture.stride()) + (place % width) * 4, 4);
-        m_colours[i] = argb;
-        ++m_counts[(argb >> 16) & 0xff];
-        ++m_counts[(argb >> 8) & 0xff];
-        ++m_counts[argb & 0xff];
+    noteBlackThumbnailRows();
+    if (!over.surface || !over.scan)
+        return;
+    const bool hasUnder = under.surface && under.scan && under.scan->width() == m_width && under.scan->height() == m_height;
+    std::vector<uint32_t> slotOf(kKept + 256, kNoSlot);
+    const uint8_t* overData = over.surface->data();
+    if (!hasUnder) {
+        // Over black the fade's pixels are those the over picture lights, in order.
+        const size_t lit = over.scan->litCount();
+        const uint32_t* indices = over.scan->litIndices();
+        const auto width = static_cast<uint32_t>(m_width);
+        uint32_t y = 0;
+        const uint32_t* row = rowOf(*over.surface, overData, 0);
+        for (size_t i = 0; i < lit; ++i) {
+            if (indices[i] >= (y + 1) * width) {
+                y = indices[i] / width;
+                row = rowOf(*over.surface, overData, static_cast<int>(y));
+            }
+            addPixel(indices[i], kBlack, row[indices[i] - y * width], slotOf);
+        }
+    } else {
+        // Only rows that either picture lights hold a pixel of the fade; the rest are black in both.
+        const uint8_t* underData = under.surface->data();
+        for (int y = 0; y < m_height; ++y) {
+            const bool overBlack = over.scan->blackRow(y), underBlack = under.scan->blackRow(y);
+            if (overBlack && underBlack)
+                continue;
+            const uint32_t* o = rowOf(*over.surface, overData, y);
+            const uint32_t* u = rowOf(*under.surface, underData, y);
+            const auto rowPlace = static_cast<uint32_t>(y) * static_cast<uint32_t>(m_width);
+            for (int x = 0; x < m_width; ++x) {
+                const uint32_t op = overBlack ? kBlack : o[x], up = underBlack ? kBlack : u[x];
+                if (op != kBlack || up != kBlack)
+                    addPixel(rowPlace + static_cast<uint32_t>(x), up, op, slotOf);
+            }
+        }
     }
+    endRun();
+    m_owed.assign(m_pairs.size(), 0.0);
+}
+
+void FadeRun::addPixel(uint32_t index, uint32_t under, uint32_t over, std::vector<uint32_t>& slotOf)
+{
+    // Most neighbours share their colours (a black layer over a wallpaper's rows, a digit's
+    // stroke): they lengthen the run, and only a new pair of colours is looked up.
+    const uint64_t colours = uint64_t{under} << 32 | over;
+    if (!m_runs.empty() && colours == m_runColours && index == m_runs.back().start + m_runs.back().length) {
+        ++m_runs.back().length;
+        return;
+    }
+    endRun();
+    Run run{index, 1, {}};
+    const bool kept = under == over;
+    int c = 0;
+    for (int shift : {16, 8, 0}) {
+        const uint32_t u = (under >> shift) & 0xff, o = (over >> shift) & 0xff;
+        const uint32_t pair = kept ? kKept + u : u << 8 | o;
+        uint32_t& slot = slotOf[pair];
+        if (slot == kNoSlot) {
+            slot = static_cast<uint32_t>(m_pairs.size());
+            m_pairs.push_back(pair);
+            m_counts.push_back(0);
+        }
+        run.slots[c++] = slot;
+    }
+    m_runs.push_back(run);
+    m_runColours = colours;
+}
+
+void FadeRun::noteBlackThumbnailRows()
+{
+    // A hover picture of a night is mostly black rows in both thumbnails: they stay black.
+    if (!m_overThumbnail)
+        return;
+    const int width = m_overThumbnail.width(), height = m_overThumbnail.height();
+    const bool hasUnder = m_underThumbnail && m_underThumbnail.width() == width && m_underThumbnail.height() == height;
+    const std::vector<uint32_t> black(static_cast<size_t>(width), kBlack);
+    m_blackThumbnailRows.assign(static_cast<size_t>(height), 0);
+    const uint8_t* overData = m_overThumbnail.data();
+    const uint8_t* underData = hasUnder ? m_underThumbnail.data() : nullptr;
+    for (int y = 0; y < height; ++y)
+        m_blackThumbnailRows[static_cast<size_t>(y)] =
+            std::memcmp(rowOf(m_overThumbnail, overData, y), black.data(), black.size() * 4) == 0 &&
+            (!hasUnder || std::memcmp(rowOf(m_underThumbnail, underData, y), black.data(), black.size() * 4) == 0);
+}
+
+void FadeRun::endRun()
+{
+    // The run's pixels are counted once it is whole.
+    if (m_runs.empty())
+        return;
+    const Run& run = m_runs.back();
+    for (uint32_t slot : run.slots)
+        m_counts[slot] += run.length;
+}
+
+bool FadeRun::nests(const std::vector<const UIView*>& views)
+{
+    auto inside = [&](const UIView* view) {
+        for (const UIView* v = view->superview(); v; v = v->superview())
+            if (v == views.front())
+                return true;
+        return false;
+    };
+    return views.size() > 1 && std::all_of(views.begin() + 1, views.end(), inside);
+}
+
+FadeRun::Levels FadeRun::levelsOf(const std::vector<const UIView*>& views)
+{
+    if (views.empty())
+        return {};
+    const double outer = render::presentedAlphaOf(*views.front());
+    if (!nests(views))
+        return {level(outer)};
+    const double inner = render::presentedAlphaOf(*views[1]);
+    return {level(outer), level(outer * inner) == 0 ? uint8_t{0} : level(inner)};
 }
 
 uint8_t FadeRun::level(double alpha)
@@ -47,42 +163,105 @@ uint8_t FadeRun::level(double alpha)
     // Fainter than the renderer draws at all, it is black.
     if (!(alpha >= render::kFaint))
         return 0;
-    return static_cast<uint8_t>(std::lround(std::min(alpha, 1.0) * 255));
+    // As cairo hands an alpha to pixman: in 16 bits, rounded, of which the mask takes the top 8.
+    return static_cast<uint8_t>(std::lround(std::min(alpha, 1.0) * 65535) >> 8);
 }
 
-uint8_t FadeRun::scaled(uint8_t value, uint8_t level)
+FadeRun::Blend::Blend(Levels levels)
 {
-    // The compositor's exact v × m / 255, rounded to nearest.
-    const unsigned t = unsigned{value} * level + 0x80;
-    return static_cast<uint8_t>(((t >> 8) + t) >> 8);
+    for (unsigned v = 0; v < 256; ++v) {
+        under[v] = scaled(static_cast<uint8_t>(v), static_cast<uint8_t>(255 - levels.outer));
+        over[v] = scaled(scaled(static_cast<uint8_t>(v), levels.inner), levels.outer);
+    }
 }
 
-double FadeRun::light(uint8_t level) const
+uint32_t FadeRun::Blend::operator()(uint32_t underArgb, uint32_t overArgb) const
 {
+    if (underArgb == overArgb)
+        return underArgb;
+    uint32_t out = kBlack;
+    for (int shift : {16, 8, 0})
+        out |= uint32_t{static_cast<uint8_t>(under[(underArgb >> shift) & 0xff] + over[(overArgb >> shift) & 0xff])} << shift;
+    return out;
+}
+
+double FadeRun::light(Levels levels) const
+{
+    // A frame's hash asks for its light too: the last one is kept.
+    if (m_lastLight && m_lastLight->first == levels)
+        return m_lastLight->second;
     const auto& t = SrgbCurve::table();
+    const Blend blend(levels);
     double sum = 0;
-    for (unsigned v = 1; v < 256; ++v)
-        if (m_counts[v] > 0)
-            sum += m_counts[v] * t[scaled(static_cast<uint8_t>(v), level)];
-    return m_pixels > 0 ? sum / 3.0 / m_pixels : 0.0;
+    for (size_t s = 0; s < m_pairs.size(); ++s)
+        sum += m_counts[s] * t[blend(m_pairs[s])];
+    const double light = m_pixels > 0 ? sum / 3.0 / m_pixels : 0.0;
+    m_lastLight.emplace(levels, light);
+    return light;
 }
 
-uint64_t FadeRun::hash(uint8_t level) const
+uint64_t FadeRun::hash(Levels levels) const
 {
-    if (level == 255)
-        return m_hash;
-    if (level == 0)
-        return 0; // black, as a frame with no lit pixel hashes
-    return mixed(m_hash ^ mixed(level));
+    if (levels.outer == 255 && levels.inner == 255)
+        return m_overHash;
+    if (levels.outer == 0)
+        return m_underHash; // 0 for black, as a frame with no lit pixel hashes
+    if (!(light(levels) > 0))
+        return 0;
+    return mixed(m_overHash ^ mixed(uint64_t{levels.outer} | uint64_t{levels.inner} << 8) ^ m_underHash);
 }
 
-void FadeRun::owe(uint8_t level, double seconds)
+uint64_t FadeRun::pixelHash(Levels levels) const
 {
-    if (!(seconds > 0) || level == 0)
+    const Blend blend(levels);
+    uint64_t hash = 0;
+    for (const Run& run : m_runs) {
+        const uint32_t argb = kBlack | uint32_t{blend(m_pairs[run.slots[0]])} << 16 | uint32_t{blend(m_pairs[run.slots[1]])} << 8 |
+                              blend(m_pairs[run.slots[2]]);
+        if (argb != kBlack)
+            for (uint32_t place = run.start; place < run.start + run.length; ++place)
+                hash += FrameScan::pixelHash(place, argb);
+    }
+    return hash;
+}
+
+int FadeRun::differenceFrom(const render::Surface& frame, Levels levels) const
+{
+    if (!frame || frame.width() != m_width || frame.height() != m_height)
+        return 256;
+    const Blend blend(levels);
+    const uint8_t* data = frame.data();
+    const auto width = static_cast<size_t>(m_width);
+    int most = 0;
+    auto compare = [&](size_t place, uint32_t expected) {
+        const uint32_t got = rowOf(frame, data, static_cast<int>(place / width))[place % width];
+        if (got != expected)
+            for (int shift : {16, 8, 0})
+                most = std::max(most, std::abs(static_cast<int>((got >> shift) & 0xff) - static_cast<int>((expected >> shift) & 0xff)));
+    };
+    // Every pixel: those of a run as the model gives them, the rest black as neither lights.
+    size_t place = 0;
+    for (const Run& run : m_runs) {
+        for (; place < run.start; ++place)
+            compare(place, kBlack);
+        const uint32_t expected = kBlack | uint32_t{blend(m_pairs[run.slots[0]])} << 16 | uint32_t{blend(m_pairs[run.slots[1]])} << 8 |
+                                  blend(m_pairs[run.slots[2]]);
+        for (; place < size_t{run.start} + run.length; ++place)
+            compare(place, expected);
+    }
+    for (; place < width * static_cast<size_t>(m_height); ++place)
+        compare(place, kBlack);
+    return most;
+}
+
+void FadeRun::owe(Levels levels, double seconds)
+{
+    if (!(seconds > 0))
         return;
     const auto& t = SrgbCurve::table();
-    for (unsigned v = 1; v < 256; ++v)
-        m_owed[v] += seconds * t[scaled(static_cast<uint8_t>(v), level)];
+    const Blend blend(levels);
+    for (size_t s = 0; s < m_pairs.size(); ++s)
+        m_owed[s] += seconds * t[blend(m_pairs[s])];
     m_owes = true;
 }
 
@@ -90,35 +269,36 @@ void FadeRun::payInto(ExposureMap& map)
 {
     if (!m_owes)
         return;
-    map.addScaled(m_indices.data(), m_colours.data(), m_indices.size(), m_owed);
-    m_owed.fill(0);
+    for (const Run& run : m_runs)
+        map.addToRun(run.start, run.length, (m_owed[run.slots[0]] + m_owed[run.slots[1]] + m_owed[run.slots[2]]) / 3.0);
+    std::fill(m_owed.begin(), m_owed.end(), 0.0);
     m_owes = false;
 }
 
-render::Surface FadeRun::thumbnail(uint8_t level) const
+render::Surface FadeRun::thumbnail(Levels levels) const
 {
-    if (!m_thumbnail)
+    if (!m_overThumbnail)
         return {};
-    render::Surface out = render::Surface::create(m_thumbnail.width(), m_thumbnail.height());
+    const int width = m_overThumbnail.width(), height = m_overThumbnail.height();
+    const bool hasUnder = m_underThumbnail && m_underThumbnail.width() == width && m_underThumbnail.height() == height;
+    render::Surface out = render::Surface::create(width, height);
     if (!out)
         return out;
-    std::array<uint32_t, 256> red{}, green{}, blue{};
-    for (unsigned v = 0; v < 256; ++v) {
-        const uint32_t c = scaled(static_cast<uint8_t>(v), level);
-        red[v] = c << 16, green[v] = c << 8, blue[v] = c;
-    }
+    const Blend blend(levels);
     // The sizes are asked of cairo once, not for every pixel.
-    const int width = out.width(), height = out.height();
-    const auto inStride = static_cast<size_t>(m_thumbnail.stride()), outStride = static_cast<size_t>(out.stride());
-    const uint8_t* inData = m_thumbnail.data();
+    const uint8_t* overData = m_overThumbnail.data();
+    const uint8_t* underData = hasUnder ? m_underThumbnail.data() : nullptr;
     uint8_t* outData = out.mutableData();
     for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(inData + static_cast<size_t>(y) * inStride);
-        auto* o = reinterpret_cast<uint32_t*>(outData + static_cast<size_t>(y) * outStride);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = in[x];
-            o[x] = 0xff000000u | red[(p >> 16) & 0xff] | green[(p >> 8) & 0xff] | blue[p & 0xff];
+        const uint32_t* o = rowOf(m_overThumbnail, overData, y);
+        const uint32_t* u = hasUnder ? rowOf(m_underThumbnail, underData, y) : nullptr;
+        auto* dst = reinterpret_cast<uint32_t*>(outData + static_cast<size_t>(y) * static_cast<size_t>(out.stride()));
+        if (m_blackThumbnailRows[static_cast<size_t>(y)]) {
+            std::fill_n(dst, width, kBlack);
+            continue;
         }
+        for (int x = 0; x < width; ++x)
+            dst[x] = blend(u ? u[x] : kBlack, o[x]);
     }
     out.markDirty();
     return out;

@@ -1,14 +1,21 @@
 #pragma once
-// FadeRun: the frames of views fading together over black, found from one picture of them.
-// While only their alpha animates, all show one alpha, the screen without them is black and no
-// two light one pixel, each frame is their picture at full strength with every channel scaled
-// by the alpha in 8 bits, as painting it over black gives it (v × m / 255, rounded). So a frame's light is a sum over the 256 channel
-// values of that picture, its exposure a table of 256 values that is laid over the picture's
-// lit pixels once, when the run ends, and its hover picture the picture's thumbnail scaled:
-// drawing and reading the screen at every refresh of a fade becomes arithmetic on 256 values.
-// The frame at full alpha is the picture itself (its hash too), the one at zero alpha black.
-#include <array>
+// FadeRun: the frames of views fading together, found from two pictures: the screen with them
+// at full alpha (over) and without them (under, black unless given). While only their alpha
+// animates, all show one alpha m and no two light one pixel, painting them at m gives every
+// channel of a frame as the compositor blends over into under in 8 bits: under × (255 - m) /
+// 255 + over × m / 255, each rounded; a pixel they leave as it was (over equal to under) stays
+// so. Over black that is over scaled by m. Where the views are one view and views inside it,
+// black without them (the nightstand's layer and the parts of its face), the inner ones may
+// share an alpha of their own, i: over is scaled by i (as over black) before it is blended at
+// m. So a frame's light is a sum over the distinct pairs
+// of channel values (under, over) the pictures hold, its exposure a table over those pairs laid
+// on the pictures' pixels once, when the run ends, and its hover picture the two thumbnails
+// blended: drawing and reading the screen at every refresh of a fade becomes arithmetic on a
+// table. The frame at full alpha is the over picture (its hash too), the one at zero alpha the
+// under one (black, hash 0, unless given).
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <render/Surface.h>
@@ -22,36 +29,99 @@ namespace sim::report {
 
 class FadeRun {
 public:
-    // `picture`, which `scan` measured, is the screen with `views` at full alpha; `thumbnail` the
-    // picture reduced for hovering.
-    FadeRun(std::vector<const UIView*> views, const render::Surface& picture, const FrameScan& scan, render::Surface thumbnail);
+    // A picture of the screen, the scan that read it (rows and measure) and its hover picture.
+    struct Picture {
+        const render::Surface* surface = nullptr;
+        const FrameScan* scan = nullptr;
+        render::Surface thumbnail;
+    };
+    // `over` has `views` at full alpha; `under` (none: black) has them left out. Both pictures
+    // are needed only while the constructor runs; the thumbnails are kept.
+    FadeRun(std::vector<const UIView*> views, Picture over, Picture under);
+    FadeRun(std::vector<const UIView*> views, Picture over) : FadeRun(std::move(views), std::move(over), Picture{}) {}
+
+    // A frame of the fade: the views at `outer`, those inside the first at `inner` within it.
+    struct Levels {
+        uint8_t outer = 0, inner = 255;
+        bool operator==(const Levels&) const = default;
+    };
+    // The levels `views` show now: the first one's alpha, and, when it holds the others, theirs
+    // within it, left out when together they are fainter than the renderer draws.
+    static Levels levelsOf(const std::vector<const UIView*>& views);
 
     const std::vector<const UIView*>& views() const { return m_views; }
+    // Whether the first of `views` holds every other (there being others).
+    static bool nests(const std::vector<const UIView*>& views);
 
     // An alpha in 0...1 in 8 bits, as the compositor takes it (0 below what the renderer draws).
     static uint8_t level(double alpha);
-    // A channel value painted over black at `level`.
-    static uint8_t scaled(uint8_t value, uint8_t level);
+    // A channel value painted over black at `level`: the compositor's exact v × m / 255,
+    // rounded to nearest.
+    static constexpr uint8_t scaled(uint8_t value, uint8_t level)
+    {
+        const unsigned t = unsigned{value} * level + 0x80;
+        return static_cast<uint8_t>(((t >> 8) + t) >> 8);
+    }
+    // A channel value `over` painted at `level` on one of `under`: the compositor's over at an
+    // 8-bit alpha keeps what was there at 255 - level and adds the new value at level, each
+    // rounded (the two never sum past 255).
+    static constexpr uint8_t blended(uint8_t under, uint8_t over, uint8_t level)
+    {
+        return static_cast<uint8_t>(scaled(under, static_cast<uint8_t>(255 - level)) + scaled(over, level));
+    }
 
-    // Of the frame at `level`: its light (as FrameScan::light) and a hash that tells it from the
-    // run's other frames and is the picture's own at full alpha.
-    double light(uint8_t level) const;
-    uint64_t hash(uint8_t level) const;
-    // The frame at `level` stood `seconds` more; its exposure is owed until payInto.
-    void owe(uint8_t level, double seconds);
+    // Of the frame at `levels`: its light (as FrameScan::light) and a hash that tells it from the
+    // run's other frames: the over picture's own at full alpha, the under's at zero, 0 for a
+    // frame with no light (black, as FrameScan hashes it), else one of the levels. pixelHash is
+    // the one FrameScan gives the frame's pixels, read pixel by pixel.
+    double light(Levels levels) const;
+    uint64_t hash(Levels levels) const;
+    uint64_t pixelHash(Levels levels) const;
+    // The most any channel of `frame` (of the pictures' size) differs from the frame at `levels`.
+    int differenceFrom(const render::Surface& frame, Levels levels) const;
+    // The frame at `levels` stood `seconds` more; its exposure is owed until payInto.
+    void owe(Levels levels, double seconds);
     // Lays what is owed on `map`, once.
     void payInto(ExposureMap& map);
-    render::Surface thumbnail(uint8_t level) const;
+    render::Surface thumbnail(Levels levels) const;
 
 private:
+    // A pair of channel values (under << 8 | over), or, for a pixel the views leave as it was,
+    // kKept + its value.
+    static constexpr uint32_t kKept = 1u << 16;
+    // What each channel value comes to at some levels: a pair's value is under[u] + over[o].
+    struct Blend {
+        explicit Blend(Levels levels);
+        uint8_t operator()(uint32_t pair) const
+        {
+            return pair >= kKept ? static_cast<uint8_t>(pair - kKept) : static_cast<uint8_t>(under[pair >> 8] + over[pair & 0xff]);
+        }
+        uint32_t operator()(uint32_t underArgb, uint32_t overArgb) const; // a pixel, 0xffRRGGBB
+        uint8_t under[256], over[256];
+    };
+    // Pixels side by side with one pair of colours: the slot of each channel's pair.
+    struct Run {
+        uint32_t start, length;
+        uint32_t slots[3];
+    };
+    void addPixel(uint32_t index, uint32_t under, uint32_t over, std::vector<uint32_t>& slotOf);
+    void endRun();
+    void noteBlackThumbnailRows();
+
     std::vector<const UIView*> m_views;
+    int m_width, m_height;
     double m_pixels;
-    std::vector<uint32_t> m_indices, m_colours; // of the picture's lit pixels
-    std::array<double, 256> m_counts{};         // of each channel value among them
-    uint64_t m_hash;
-    render::Surface m_thumbnail;
-    std::array<double, 256> m_owed{}; // seconds × light of each channel value, not yet laid
+    uint64_t m_overHash, m_underHash;
+    // The pixels either picture lights, in order.
+    std::vector<Run> m_runs;
+    uint64_t m_runColours = 0;     // of the last run: under << 32 | over
+    std::vector<uint32_t> m_pairs; // of each slot
+    std::vector<double> m_counts;  // of each slot, over the pixels
+    std::vector<double> m_owed;    // of each slot: seconds × light not yet laid
     bool m_owes = false;
+    mutable std::optional<std::pair<Levels, double>> m_lastLight;
+    render::Surface m_overThumbnail, m_underThumbnail;
+    std::vector<uint8_t> m_blackThumbnailRows; // of the thumbnails: black in both
 };
 
 } // namespace sim::report

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include <render/BoxBlur.h>
+
 #include "SrgbCurve.h"
 
 namespace sim::report {
@@ -13,16 +15,6 @@ namespace {
 constexpr uint32_t kOpaqueBlack = 0xff000000u;
 constexpr int kRun = 4;
 constexpr uint64_t kBlackPair = uint64_t{kOpaqueBlack} << 32 | kOpaqueBlack;
-
-__extension__ using Product = unsigned __int128;
-
-// A 64-bit mix from one full multiply, folded: every input bit moves many output bits, and no
-// two inputs give the same product.
-uint64_t mixed(uint64_t v)
-{
-    const Product p = static_cast<Product>(v ^ 0x9e3779b97f4a7c15ull) * 0xff51afd7ed558ccdull;
-    return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
-}
 
 const uint32_t* rowOf(const render::Surface& frame, int y)
 {
@@ -70,12 +62,13 @@ void FrameScan::measure(const render::Surface& frame)
     }
     // Room for every pixel, so that the loop below only stores.
     const size_t most = static_cast<size_t>(w) * static_cast<size_t>(h);
-    if (m_indices.size() < most) {
-        m_indices.resize(most);
-        m_lights.resize(most);
+    if (m_room < most) {
+        m_indices.reset(new uint32_t[most]); // NOLINT(cppcoreguidelines-owning-memory): left uninitialised on purpose
+        m_lights.reset(new double[most]);
+        m_room = most;
     }
-    uint32_t* indices = m_indices.data();
-    double* lights = m_lights.data();
+    uint32_t* indices = m_indices.get();
+    double* lights = m_lights.get();
     size_t lit = 0;
     // A third of each channel's linear light, so that a pixel's light is three loads and two
     // adds (a division per pixel held the loop up).
@@ -115,7 +108,7 @@ void FrameScan::measure(const render::Surface& frame)
             // Each lit pixel with its place (which is all a frame holds), mixed and summed, so
             // that no pixel waits for the one before: a collision among one run's frames is
             // not a worry.
-            const uint64_t mix = mixed(static_cast<uint64_t>(place) << 32 | argb);
+            const uint64_t mix = pixelHash(place, argb);
             hash += isLit ? mix : 0;
             // A pixel's light is the mean of its channels' linear light (a table per channel:
             // one for every 0xRRGGBB would be large, and the sum of three is exact enough).
@@ -130,6 +123,45 @@ void FrameScan::measure(const render::Surface& frame)
     m_lit = lit;
     m_light = sum / (static_cast<double>(w) * static_cast<double>(h));
     m_hash = hash;
+}
+
+render::Surface FrameScan::reduced(const render::Surface& frame, int factor) const
+{
+    // A block of black rows reduces to opaque black, so only the bands of blocks holding a lit
+    // row are read.
+    factor = std::clamp(factor, 1, 16);
+    const int w = frame.width(), h = frame.height();
+    const int sh = (h + factor - 1) / factor;
+    render::Surface out = render::Surface::create((w + factor - 1) / factor, sh);
+    if (!out)
+        return out;
+    uint8_t* data = out.mutableData();
+    const auto stride = static_cast<size_t>(out.stride());
+    for (int y = 0; y < sh; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride), out.width(), 0xff000000u);
+    auto lit = [&](int block) {
+        for (int k = 0; k < factor; ++k)
+            if (!blackRow(std::min(block * factor + k, h - 1)))
+                return true;
+        return false;
+    };
+    for (int block = 0; block < sh;) {
+        if (!lit(block)) {
+            ++block;
+            continue;
+        }
+        int end = block + 1;
+        while (end < sh && lit(end))
+            ++end;
+        const int y0 = block * factor, y1 = std::min(h, end * factor);
+        const render::Surface band = render::BoxBlur::downsample(frame.get(), 0, y0, w, y1 - y0, factor);
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(data + static_cast<size_t>(block + y) * stride, band.data() + static_cast<size_t>(y) * static_cast<size_t>(band.stride()),
+                        static_cast<size_t>(band.width()) * 4);
+        block = end;
+    }
+    out.markDirty();
+    return out;
 }
 
 } // namespace sim::report

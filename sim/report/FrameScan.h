@@ -9,6 +9,7 @@
 // frame.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,17 @@ namespace sim::report {
 
 class FrameScan {
 public:
+    // What one lit pixel (not opaque black) at `place` (y × width + x) adds to a frame's hash:
+    // the pixel and its place mixed by one full multiply, folded, so that every input bit moves
+    // many output bits and no two inputs give the same product.
+    static uint64_t pixelHash(uint32_t place, uint32_t argb)
+    {
+        __extension__ using Product = unsigned __int128;
+        const uint64_t v = (static_cast<uint64_t>(place) << 32 | argb) ^ 0x9e3779b97f4a7c15ull;
+        const Product p = static_cast<Product>(v) * 0xff51afd7ed558ccdull;
+        return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
+    }
+
     // Finds the black rows of `frame`; what follows reads them. Only rows [begin, end) can be
     // other than opaque black (as the renderer says of what it drew); the rest are not read.
     void rows(const render::Surface& frame, int begin, int end);
@@ -26,6 +38,10 @@ public:
     bool sameAs(const render::Surface& frame, const FrameScan& theirs, const render::Surface& other) const;
     // Reads the lit rows of `frame` (the one rows() read) pixel by pixel.
     void measure(const render::Surface& frame);
+
+    // The frame rows() read reduced by `factor` (1 to 16) as BoxBlur::downsample reduces a
+    // picture whole: a hover picture.
+    render::Surface reduced(const render::Surface& frame, int factor) const;
 
     // Whether row y of the frame rows() read is all opaque black.
     bool blackRow(int y) const { return m_blackRow[static_cast<size_t>(y)] != 0; }
@@ -39,8 +55,8 @@ public:
     uint64_t hash() const { return m_hash; }
     // The pixels that are not opaque black, row by row: their index (y × width + x) and light.
     size_t litCount() const { return m_lit; }
-    const uint32_t* litIndices() const { return m_indices.data(); }
-    const double* litLights() const { return m_lights.data(); }
+    const uint32_t* litIndices() const { return m_indices.get(); }
+    const double* litLights() const { return m_lights.get(); }
 
 private:
     int m_width = 0, m_height = 0;
@@ -49,8 +65,11 @@ private:
     double m_light = 0;
     uint64_t m_hash = 0;
     size_t m_lit = 0;
-    std::vector<uint32_t> m_indices; // room for every pixel; the first m_lit are those lit
-    std::vector<double> m_lights;
+    // Room for every pixel, of which the first m_lit are those lit. Left uninitialised, so that
+    // memory is only touched as far as a frame lights it (a night frame lights little of it).
+    size_t m_room = 0;
+    std::unique_ptr<uint32_t[]> m_indices;
+    std::unique_ptr<double[]> m_lights;
 };
 
 } // namespace sim::report

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -11,7 +10,6 @@
 #include <foundation/RunLoop.h>
 #include <inspect/Inspector.h>
 #include <render/AlphaOverride.h>
-#include <render/BoxBlur.h>
 #include <render/Placement.h>
 #include <render/PngEncoder.h>
 #include <render/Renderer.h>
@@ -41,7 +39,8 @@ bool animates(const UIView* view)
 }
 
 // The views whose alpha animates, when nothing else on screen animates and they all show one
-// alpha now (the parts of a face fading together); else none. A view whose animation holds its
+// alpha now (the parts of a face fading together), or all but the first do and it holds them
+// (the nightstand's layer coming in with its face); else none. A view whose animation holds its
 // alpha where it is (a layer kept at 1 while its parts fade in) shows as though still.
 std::vector<const UIView*> fadingViews()
 {
@@ -51,7 +50,7 @@ std::vector<const UIView*> fadingViews()
         if (view.isHidden() || other)
             return;
         if (view.isAnimating() && !view.isHoldingAlpha()) {
-            if (!view.isAnimatingAlphaOnly() || (!found.empty() && view.presentedAlpha() != found.front()->presentedAlpha())) {
+            if (!view.isAnimatingAlphaOnly()) {
                 other = true;
                 return;
             }
@@ -62,7 +61,11 @@ std::vector<const UIView*> fadingViews()
     };
     for (const auto& window : UIWindow::windowsByLevel())
         walk(*window);
-    if (other)
+    auto oneAlpha = [&](size_t from) {
+        return std::all_of(found.begin() + static_cast<std::ptrdiff_t>(from), found.end(),
+                           [&](const UIView* v) { return v->presentedAlpha() == found[from]->presentedAlpha(); });
+    };
+    if (other || found.empty() || (!oneAlpha(0) && !(FadeRun::nests(found) && oneAlpha(1))))
         found.clear();
     return found;
 }
@@ -110,44 +113,6 @@ std::string powerName(int state)
 }
 
 double seconds(int64_t nanos) { return static_cast<double>(nanos) * 1e-9; }
-
-// The frame reduced by `factor` as BoxBlur::downsample reduces it whole. A block of black rows
-// reduces to opaque black, so only the bands of blocks holding a lit row are read.
-render::Surface reduced(const render::Surface& frame, const FrameScan& scan, int factor)
-{
-    const int w = frame.width(), h = frame.height();
-    const int sh = (h + factor - 1) / factor;
-    render::Surface out = render::Surface::create((w + factor - 1) / factor, sh);
-    if (!out)
-        return out;
-    uint8_t* data = out.mutableData();
-    const auto stride = static_cast<size_t>(out.stride());
-    for (int y = 0; y < sh; ++y)
-        std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride), out.width(), 0xff000000u);
-    auto lit = [&](int block) {
-        for (int k = 0; k < factor; ++k)
-            if (!scan.blackRow(std::min(block * factor + k, h - 1)))
-                return true;
-        return false;
-    };
-    for (int block = 0; block < sh;) {
-        if (!lit(block)) {
-            ++block;
-            continue;
-        }
-        int end = block + 1;
-        while (end < sh && lit(end))
-            ++end;
-        const int y0 = block * factor, y1 = std::min(h, end * factor);
-        const render::Surface band = render::BoxBlur::downsample(frame.get(), 0, y0, w, y1 - y0, factor);
-        for (int y = 0; y < band.height(); ++y)
-            std::memcpy(data + static_cast<size_t>(block + y) * stride, band.data() + static_cast<size_t>(y) * static_cast<size_t>(band.stride()),
-                        static_cast<size_t>(band.width()) * 4);
-        block = end;
-    }
-    out.markDirty();
-    return out;
-}
 
 } // namespace
 
@@ -246,9 +211,12 @@ void NightRecorder::capture(bool afterEvent)
         throw std::logic_error("the screen at " + std::to_string(now) + " s has the key of the frame shown but not its picture");
     m_currentKey = std::move(key);
     m_nextScan.measure(m_next);
-    if (m_currentFromFade && m_nextScan.hash() == m_currentHash) {
-        // The fade ended on the frame it showed, which stands on, read from its picture now.
-        m_fade->owe(m_currentLevel, m_unexposed);
+    if (m_currentFromFade && (m_nextScan.hash() == m_currentHash || m_nextScan.hash() == m_fade->pixelHash(m_currentLevels))) {
+        // The fade ended on the frame it showed, which stands on, read from its picture now;
+        // a frame with its pixels is that frame.
+        m_framesByHash.try_emplace(m_nextScan.hash(), m_currentFrame);
+        m_currentHash = m_nextScan.hash();
+        m_fade->owe(m_currentLevels, m_unexposed);
         m_unexposed = 0;
         m_currentFromFade = false;
         endFade();
@@ -271,85 +239,51 @@ bool NightRecorder::fadeStep(double now)
     const std::vector<const UIView*> views = fadingViews();
     if (views.empty() || !m_current || (m_fade && m_fade->views() != views))
         return false;
+    const FadeRun::Levels levels = FadeRun::levelsOf(views);
     if (!m_fade && !m_fadeRefused) {
-        render::SceneKey key = [&] {
-            const render::AlphaOverride atFull(allAt(views, 1.0));
+        // The screen with them at full alpha and without them: a fade is the same as the last
+        // one when both are (a cover at full alpha hides what is under it from the first).
+        auto keyAt = [&](double alpha) {
+            const render::AlphaOverride at(allAt(views, alpha));
             return render::SceneKey::ofScreen();
-        }();
-        if (m_lastFade && m_lastFade->views() == views && m_lastFadeKey == key) {
+        };
+        std::pair<render::SceneKey, render::SceneKey> keys{keyAt(1.0), keyAt(0.0)};
+        if (m_lastFade && m_lastFade->views() == views && m_lastFadeKeys == keys) {
 #ifndef NDEBUG
-            // Builds with assertions draw the fade's picture anyway (uncounted) and check.
+            // Builds with assertions draw the fade's pictures anyway (uncounted) and check.
             const size_t drawn = m_report->framesDrawn;
-            if (!startFade(views) || m_fade->hash(255) != m_lastFade->hash(255))
-                throw std::logic_error("a fade at " + std::to_string(now) + " s has the key of the last one but not its picture");
+            const std::optional<FadeRun> drawnAgain = m_fadeMaker.make(views, m_renderer, m_options.thumbnailFactor, m_report->framesDrawn);
+            if (!drawnAgain || drawnAgain->hash({255}) != m_lastFade->hash({255}) || drawnAgain->hash({0}) != m_lastFade->hash({0}))
+                throw std::logic_error("a fade at " + std::to_string(now) + " s has the keys of the last one but not its pictures");
             m_report->framesDrawn = drawn;
 #endif
             m_fade = std::move(m_lastFade);
             m_lastFade.reset();
-        } else if (!startFade(views)) {
-            m_fadeRefused = true;
+        } else {
+            m_fade = m_fadeMaker.make(views, m_renderer, m_options.thumbnailFactor, m_report->framesDrawn);
+            m_fadeRefused = !m_fade;
         }
         if (m_fade)
-            m_fadeKey = std::move(key);
+            m_fadeKeys = std::move(keys);
     }
     if (!m_fade) {
         m_fadeRefused = true;
         return false;
     }
-    const uint8_t level = FadeRun::level(render::presentedAlphaOf(*views.front()));
-    const uint64_t hash = m_fade->hash(level);
+#ifndef NDEBUG
+    // Builds with assertions draw every frame of a fade anyway (uncounted) and hold it to the model.
+    if (m_fadeMaker.differenceFromScreen(*m_fade, levels, m_renderer) > FadeMaker::kTolerance)
+        throw std::logic_error("the frame of a fade at " + std::to_string(now) + " s is not the one its pictures give");
+#endif
+    const uint64_t hash = m_fade->hash(levels);
     if (hash == m_currentHash)
         return true; // the same frame stands on
     endStretch(now);
-    m_currentFrame = distinctFrame(hash, m_fade->light(level));
+    m_currentFrame = distinctFrame(hash, m_fade->light(levels));
     m_currentFromFade = true;
     m_currentKey.reset();
-    m_currentLevel = level;
+    m_currentLevels = levels;
     m_stretchStart = now;
-    return true;
-}
-
-render::Renderer::Rows NightRecorder::drawFadePicture(const std::vector<const UIView*>& views, const UIView* shown, std::span<const uint8_t> blackRows)
-{
-    std::vector<std::pair<const UIView*, double>> alphas;
-    for (const UIView* v : views)
-        alphas.emplace_back(v, !shown || v == shown ? 1.0 : 0.0);
-    const render::AlphaOverride drawnSo(std::move(alphas));
-    ++m_report->framesDrawn;
-    return m_renderer.renderScreen(m_fadePicture, blackRows);
-}
-
-bool NightRecorder::startFade(const std::vector<const UIView*>& views)
-{
-    // Without them the screen must be black, and each alone must light pixels no other lights:
-    // then every pixel of a frame is one view's, at the alpha they share, over black.
-    {
-        const render::AlphaOverride leftOut(allAt(views, 0.0));
-        ++m_report->framesDrawn;
-        (void)m_renderer.renderScreen(m_fadePicture, {});
-    }
-    m_fadeScan.rows(m_fadePicture);
-    const std::vector<uint8_t> black(m_fadeScan.blackRows().begin(), m_fadeScan.blackRows().end());
-    if (!std::all_of(black.begin(), black.end(), [](uint8_t b) { return b != 0; }))
-        return false;                   // something else shows: the frames are not the views' picture scaled
-    std::vector<uint8_t> known = black; // the rows of m_fadePicture that are black now
-    if (views.size() > 1) {
-        std::vector<uint8_t> taken(static_cast<size_t>(m_fadePicture.width()) * static_cast<size_t>(m_fadePicture.height()), 0);
-        for (const UIView* v : views) {
-            const render::Renderer::Rows alone = drawFadePicture(views, v, known);
-            m_fadeScan.rows(m_fadePicture, alone.begin, alone.end);
-            m_fadeScan.measure(m_fadePicture);
-            for (size_t i = 0; i < m_fadeScan.litCount(); ++i)
-                if (taken[m_fadeScan.litIndices()[i]]++)
-                    return false; // two of them light one pixel
-            known.assign(m_fadeScan.blackRows().begin(), m_fadeScan.blackRows().end());
-        }
-    }
-    const render::Renderer::Rows drawn = drawFadePicture(views, nullptr, known);
-    m_fadeScan.rows(m_fadePicture, drawn.begin, drawn.end);
-    m_fadeScan.measure(m_fadePicture);
-    const int factor = std::min(std::max(1, m_options.thumbnailFactor), 16);
-    m_fade.emplace(views, m_fadePicture, m_fadeScan, reduced(m_fadePicture, m_fadeScan, factor));
     return true;
 }
 
@@ -359,9 +293,9 @@ void NightRecorder::endFade()
         return;
     m_fade->payInto(m_report->exposure);
     m_lastFade = std::move(m_fade);
-    m_lastFadeKey = std::move(m_fadeKey);
+    m_lastFadeKeys = std::move(m_fadeKeys);
     m_fade.reset();
-    m_fadeKey.reset();
+    m_fadeKeys.reset();
 }
 
 void NightRecorder::closeSegment(double now)
@@ -385,7 +319,7 @@ void NightRecorder::closeSegment(double now)
 void NightRecorder::endStretch(double now)
 {
     if (m_unexposed > 0 && m_currentFromFade)
-        m_fade->owe(m_currentLevel, m_unexposed);
+        m_fade->owe(m_currentLevels, m_unexposed);
     else if (m_unexposed > 0)
         m_report->exposure.add(m_currentScan, m_unexposed);
     m_unexposed = 0;
@@ -408,7 +342,7 @@ size_t NightRecorder::pictureFor(double stood)
         (stood >= every || m_lastPicture == std::string::npos || m_stretchStart - m_lastPictureAt >= every)) {
         const int factor = std::max(1, m_options.thumbnailFactor);
         const render::Surface small =
-            m_currentFromFade ? m_fade->thumbnail(m_currentLevel) : reduced(m_current, m_currentScan, std::min(factor, 16));
+            m_currentFromFade ? m_fade->thumbnail(m_currentLevels) : m_currentScan.reduced(m_current, factor);
         m_report->thumbnailWidth = small.width();
         m_report->thumbnailHeight = small.height();
         auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), render::PngEncoder::Effort::Fastest).value(),
@@ -526,11 +460,11 @@ void NightRecorder::finished()
     // run; the report outlives it.
     m_renderer = render::Renderer();
     m_currentKey.reset(); // they hold images and fonts too
-    m_fadeKey.reset();
-    m_lastFadeKey.reset();
+    m_fadeKeys.reset();
+    m_lastFadeKeys.reset();
     m_current = render::Surface();
     m_next = render::Surface();
-    m_fadePicture = render::Surface();
+    m_fadeMaker.clear();
 }
 
 } // namespace sim::report

@@ -8,9 +8,12 @@
 // costs one picture. A screen whose SceneKey is that of the frame shown (an event that changed
 // nothing drawn, such as a ring filling inside a view at alpha 0) is that frame, and is not
 // drawn; builds with assertions draw it anyway and check. At a bare refresh where only the
-// alpha of views fading together animates and the screen would be black without them, the
-// frame is found from one picture of them (FadeRun); a fade of the same views over a screen
-// of the same key as the last fade's (the face fading out as it faded in) takes its picture.
+// alpha of views fading together animates, the frame is found from a picture of them and one
+// of the screen without them (FadeRun): over black (the face's parts), or, for one view and the
+// views inside it, over whatever it is blended onto (the layer coming in over the lock screen,
+// which the model is first held to at levels of its own). A fade whose screens with its views
+// at full alpha and without them have the keys of the last fade's (the face fading out as it
+// faded in) takes its pictures. Builds with assertions draw every frame of a fade and check it.
 // After each event (not at a bare refresh, where no state can change) the lanes are read:
 // power, the nightstand layer, the host's display and lock, the fade timer. Events and trace
 // lines come from the trace.
@@ -27,6 +30,7 @@
 #include <render/Surface.h>
 #include <run/RunObserver.h>
 
+#include "FadeMaker.h"
 #include "FadeRun.h"
 #include "FrameScan.h"
 #include "NightReport.h"
@@ -63,10 +67,6 @@ public:
 private:
     void capture(bool afterEvent);
     bool fadeStep(double now);
-    bool startFade(const std::vector<const UIView*>& views);
-    // The screen into m_fadePicture with every one of `views` at full alpha, or with only
-    // `shown` so and the others left out, over what blackRows say is black already.
-    render::Renderer::Rows drawFadePicture(const std::vector<const UIView*>& views, const UIView* shown, std::span<const uint8_t> blackRows);
     void endFade();
     void closeSegment(double now);
     void endStretch(double now);
@@ -89,17 +89,17 @@ private:
     size_t m_currentFrame = 0;
     uint64_t m_currentHash = 0;
     std::optional<render::SceneKey> m_currentKey; // of the screen m_current shows, when it is shown
-    // A fade found from one picture (drawn into m_fadePicture), and whether the current frame
-    // is one of its frames (at m_currentLevel) rather than the picture in m_current.
+    // A fade found from its pictures (which m_fadeMaker draws), and whether the current frame
+    // is one of its frames (at m_currentLevels) rather than the picture in m_current.
     std::optional<FadeRun> m_fade;
-    // The last fade ended, with the key of the screen with its views at full alpha: a fade of
-    // the same views over the same screen (the face fading out as it faded in) is that one.
+    // The last fade ended: a fade of the same views whose screens with them at full alpha and
+    // without them have its keys (the face fading out as it faded in) is that one.
     std::optional<FadeRun> m_lastFade;
-    std::optional<render::SceneKey> m_fadeKey, m_lastFadeKey; // of m_fade and m_lastFade
-    render::Surface m_fadePicture;
-    FrameScan m_fadeScan;
+    // Of m_fade and m_lastFade: the keys of the screen with their views at full alpha and at 0.
+    std::optional<std::pair<render::SceneKey, render::SceneKey>> m_fadeKeys, m_lastFadeKeys;
+    FadeMaker m_fadeMaker;
     bool m_currentFromFade = false;
-    uint8_t m_currentLevel = 0;
+    FadeRun::Levels m_currentLevels;
     bool m_fadeRefused = false; // the fade under way is drawn, until the next event
     double m_segmentStart = 0;  // since the last capture
     double m_unexposed = 0;     // seconds of the current frame not yet on the exposure map

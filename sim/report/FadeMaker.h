@@ -1,0 +1,46 @@
+#pragma once
+// FadeMaker: draws the pictures a FadeRun is found from and holds them to it. Views fading
+// together lie side by side or are one view and views inside it (a layer and its parts); either
+// way each pixel is in one of the inner ones at most, and make() refuses any other nesting. The
+// screen without them is the under picture: black, or, for one view and the views inside it,
+// whatever it is blended onto. Over black each inner view must light pixels no other lights,
+// and an outer view must be black without what is inside it. A fade blended onto a picture, or
+// nested, is first drawn at levels of its own and must match its model there. Each picture
+// drawn is counted; the surfaces are kept from fade to fade, so that a fade allocates little.
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include <render/Renderer.h>
+#include <render/Surface.h>
+
+#include "FadeRun.h"
+#include "FrameScan.h"
+
+class UIView;
+
+namespace sim::report {
+
+class FadeMaker {
+public:
+    // The fade of `views` (all animating their alpha alone, as the recorder finds them) with
+    // hover pictures reduced by `thumbnailFactor`, or none where its frames are not a fade's.
+    std::optional<FadeRun> make(const std::vector<const UIView*>& views, const render::Renderer& renderer, int thumbnailFactor, size_t& drawn);
+    // The most the screen as `renderer` draws it now differs from `fade`'s frame at `levels`,
+    // in any channel (not counted as drawn).
+    int differenceFromScreen(const FadeRun& fade, FadeRun::Levels levels, const render::Renderer& renderer);
+    // How far a channel of a frame may be from its model (its roundings, each half a level
+    // either way, and the compositor's own) for the model to stand for the fade.
+    static constexpr int kTolerance = 2;
+    // Lets go of the pictures.
+    void clear();
+
+private:
+    render::Renderer::Rows draw(render::Surface& target, std::vector<std::pair<const UIView*, double>> alphas,
+                                std::span<const uint8_t> blackRows, const render::Renderer& renderer, size_t& drawn);
+
+    render::Surface m_over, m_under;
+    FrameScan m_overScan, m_underScan;
+};
+
+} // namespace sim::report
