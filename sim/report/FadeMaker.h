@@ -1,12 +1,13 @@
 #pragma once
 // FadeMaker: draws the pictures a FadeRun is found from and holds them to it. Views fading
-// together lie side by side or are one view and views inside it (a layer and its parts); either
-// way each pixel is in one of the inner ones at most, and make() refuses any other nesting. The
-// screen without them is the under picture: black, or, for one view and the views inside it,
-// whatever it is blended onto. Over black each inner view must light pixels no other lights,
-// and an outer view must be black without what is inside it. A fade blended onto a picture, or
-// nested, is first drawn at levels of its own and must match its model there. Each picture
-// drawn is counted; the surfaces are kept from fade to fade, so that a fade allocates little.
+// together lie side by side or are one view and views inside it (a layer and its parts), and
+// make() refuses any other nesting. The screen without them is the under picture (black, or
+// whatever they are blended onto), the screen with them at full alpha the over picture. The
+// model holds only where no two of them light one pixel and an outer view is black without what
+// is inside it: the screen is drawn once more at levels of its own (apart, and away from either
+// end), and the fade is refused unless every channel there is within a rounding of its model.
+// Each picture drawn is counted; the surfaces are kept from fade to fade, so that a fade
+// allocates little.
 #include <cstddef>
 #include <optional>
 #include <vector>

@@ -231,26 +231,39 @@ int FadeRun::differenceFrom(const render::Surface& frame, Levels levels) const
         return 256;
     const Blend blend(levels);
     const uint8_t* data = frame.data();
-    const auto width = static_cast<size_t>(m_width);
+    const auto width = static_cast<uint32_t>(m_width);
+    const std::vector<uint32_t> black(width, kBlack);
     int most = 0;
-    auto compare = [&](size_t place, uint32_t expected) {
-        const uint32_t got = rowOf(frame, data, static_cast<int>(place / width))[place % width];
+    auto compare = [&](uint32_t got, uint32_t expected) {
         if (got != expected)
             for (int shift : {16, 8, 0})
                 most = std::max(most, std::abs(static_cast<int>((got >> shift) & 0xff) - static_cast<int>((expected >> shift) & 0xff)));
     };
-    // Every pixel: those of a run as the model gives them, the rest black as neither lights.
-    size_t place = 0;
-    for (const Run& run : m_runs) {
-        for (; place < run.start; ++place)
-            compare(place, kBlack);
-        const uint32_t expected = kBlack | uint32_t{blend(m_pairs[run.slots[0]])} << 16 | uint32_t{blend(m_pairs[run.slots[1]])} << 8 |
-                                  blend(m_pairs[run.slots[2]]);
-        for (; place < size_t{run.start} + run.length; ++place)
-            compare(place, expected);
+    // Every pixel: those of a run as the model gives them, the rest black as neither lights
+    // (checked a stretch at a time, which is most of a night's screen).
+    auto blackFrom = [&](const uint32_t* row, uint32_t x0, uint32_t x1) {
+        if (x1 > x0 && std::memcmp(row + x0, black.data(), (x1 - x0) * sizeof(uint32_t)) != 0)
+            for (uint32_t x = x0; x < x1; ++x)
+                compare(row[x], kBlack);
+    };
+    auto run = m_runs.begin();
+    for (uint32_t y = 0; y < static_cast<uint32_t>(m_height); ++y) {
+        const uint32_t* row = rowOf(frame, data, static_cast<int>(y));
+        const uint32_t rowStart = y * width, rowEnd = rowStart + width;
+        uint32_t x = 0;
+        for (; run != m_runs.end() && run->start < rowEnd; ++run) {
+            const uint32_t expected = kBlack | uint32_t{blend(m_pairs[run->slots[0]])} << 16 | uint32_t{blend(m_pairs[run->slots[1]])} << 8 |
+                                      blend(m_pairs[run->slots[2]]);
+            const uint32_t from = std::max(run->start, rowStart) - rowStart, to = std::min(run->start + run->length, rowEnd) - rowStart;
+            blackFrom(row, x, from);
+            for (uint32_t p = from; p < to; ++p)
+                compare(row[p], expected);
+            x = to;
+            if (run->start + run->length > rowEnd)
+                break; // it goes on in the next row
+        }
+        blackFrom(row, x, width);
     }
-    for (; place < width * static_cast<size_t>(m_height); ++place)
-        compare(place, kBlack);
     return most;
 }
 

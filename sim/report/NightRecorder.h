@@ -9,9 +9,9 @@
 // nothing drawn, such as a ring filling inside a view at alpha 0) is that frame, and is not
 // drawn; builds with assertions draw it anyway and check. At a bare refresh where only the
 // alpha of views fading together animates, the frame is found from a picture of them and one
-// of the screen without them (FadeRun): over black (the face's parts), or, for one view and the
-// views inside it, over whatever it is blended onto (the layer coming in over the lock screen,
-// which the model is first held to at levels of its own). A fade whose screens with its views
+// of the screen without them (FadeRun, drawn by FadeMaker): over black (the face's parts) or
+// over whatever they are blended onto (the layer and its face coming in over the lock screen),
+// once the model holds at levels of its own. A fade whose screens with its views
 // at full alpha and without them have the keys of the last fade's (the face fading out as it
 // faded in) takes its pictures. Builds with assertions draw every frame of a fade and check it.
 // After each event (not at a bare refresh, where no state can change) the lanes are read:

@@ -126,7 +126,8 @@ TEST(FadeRun, ItsEndsAreThePictureAndBlackAndItsExposureIsPaidOnce)
             EXPECT_NEAR(map.at(x, y), expected.at(x, y), 1e-12) << x << ", " << y;
 }
 
-// A picture of colours that change along the rows and down them, a pixel in three black.
+// A picture of colours that change along the rows and down them, a pixel in three black, and
+// its last rows of one colour (so that runs of a colour go on from row to row).
 render::Surface pattern(int w, int h, uint32_t seed)
 {
     render::Surface s = render::Surface::create(w, h);
@@ -134,7 +135,9 @@ render::Surface pattern(int w, int h, uint32_t seed)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t v = (static_cast<uint32_t>(x * 37 + y * 11) + seed) * 2654435761u;
-            px[y * s.stride() / 4 + x] = (x + y + static_cast<int>(seed)) % 3 ? 0xff000000u | (v >> 8) : 0xff000000u;
+            px[y * s.stride() / 4 + x] = y >= h - 3                                  ? 0xff000000u | (seed * 0x203040u)
+                                         : (x + y + static_cast<int>(seed)) % 3 != 0 ? 0xff000000u | (v >> 8)
+                                                                                     : 0xff000000u;
         }
     s.markDirty();
     return s;
