@@ -1,6 +1,7 @@
 #include "FadeMaker.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <render/AlphaOverride.h>
 #include <uikit/UIView.h>
@@ -36,7 +37,8 @@ render::Renderer::Rows FadeMaker::draw(render::Surface& target, std::vector<std:
     return renderer.renderScreen(target, blackRows);
 }
 
-std::optional<FadeRun> FadeMaker::make(const std::vector<const UIView*>& views, const render::Renderer& renderer, int thumbnailFactor, size_t& drawn)
+std::optional<FadeRun> FadeMaker::make(const std::vector<const UIView*>& views, const Keys& keys, const Shown& shown, const render::Renderer& renderer,
+                                       int thumbnailFactor, size_t& drawn)
 {
     if (views.empty())
         return std::nullopt;
@@ -51,45 +53,61 @@ std::optional<FadeRun> FadeMaker::make(const std::vector<const UIView*>& views, 
             out.emplace_back(v, v == outer || !outer ? outerAlpha : innerAlpha);
         return out;
     };
+    // A picture of the screen with them at `alpha`: the one shown when it has the key, else
+    // drawn into `target` over what `scan` says is black of the picture before, which is not
+    // cleared again.
+    auto picture = [&](double alpha, const render::SceneKey& key, render::Surface& target, FrameScan& scan) {
+        if (shown.key && *shown.key == key && shown.picture && *shown.picture) {
+#ifndef NDEBUG
+            // Builds with assertions draw it anyway (uncounted) and check.
+            size_t uncounted = 0;
+            const render::Renderer::Rows rows = draw(target, allAt(alpha, alpha), scan.blackRows(), renderer, uncounted);
+            scan.rows(target, rows.begin, rows.end);
+            if (!scan.sameAs(target, *shown.scan, *shown.picture))
+                throw std::logic_error("a fade's screen has the key of the one shown but not its picture");
+#endif
+            return std::pair{shown.picture, shown.scan};
+        }
+        const render::Renderer::Rows rows = draw(target, allAt(alpha, alpha), scan.blackRows(), renderer, drawn);
+        scan.rows(target, rows.begin, rows.end);
+        scan.measure(target);
+        return std::pair<const render::Surface*, const FrameScan*>{&target, &scan};
+    };
 
-    // The screen without them: black, or what they are blended onto.
-    (void)draw(m_over, allAt(0, 0), {}, renderer, drawn);
-    m_overScan.rows(m_over);
-    const bool overBlack = allBlack(m_overScan.blackRows());
-    std::vector<uint8_t> known; // the rows of m_over that are black now
-    if (overBlack) {
-        known.assign(m_overScan.blackRows().begin(), m_overScan.blackRows().end());
-    } else {
-        std::swap(m_over, m_under);
-        std::swap(m_overScan, m_underScan);
-        m_underScan.measure(m_under);
-    }
-    const render::Renderer::Rows all = draw(m_over, allAt(1, 1), known, renderer, drawn);
-    m_overScan.rows(m_over, all.begin, all.end);
-    m_overScan.measure(m_over);
-    FadeRun::Picture over{&m_over, &m_overScan, m_overScan.reduced(m_over, thumbnailFactor)};
-    FadeRun fade = overBlack ? FadeRun(views, std::move(over))
-                             : FadeRun(views, std::move(over), FadeRun::Picture{&m_under, &m_underScan, m_underScan.reduced(m_under, thumbnailFactor)});
+    // The screen without them: black, or what they are blended onto; and with them.
+    const auto [under, underScan] = picture(0, keys.second, m_under, m_underScan);
+    const auto [over, overScan] = picture(1, keys.first, m_over, m_overScan);
+    FadeRun::Picture overPicture{over, overScan, overScan->reduced(*over, thumbnailFactor)};
+    FadeRun fade = allBlack(underScan->blackRows())
+                       ? FadeRun(views, std::move(overPicture))
+                       : FadeRun(views, std::move(overPicture), FadeRun::Picture{under, underScan, underScan->reduced(*under, thumbnailFactor)});
     // Held to the screen drawn at levels of its own: views that share a pixel, or an outer one
     // that shows more than black without what is inside it, give another picture than the
-    // model's (the under picture is not needed once the fade has its tables).
+    // model's.
     const FadeRun::Levels probe{kProbeOuter, outer ? kProbeInner : uint8_t{255}};
-    (void)draw(m_under, allAt(kProbeOuter / 255.0, (outer ? kProbeInner : kProbeOuter) / 255.0), {}, renderer, drawn);
-    if (fade.differenceFrom(m_under, probe) > kTolerance)
+    const render::Renderer::Rows probed =
+        draw(m_probe, allAt(kProbeOuter / 255.0, (outer ? kProbeInner : kProbeOuter) / 255.0), m_probeScan.blackRows(), renderer, drawn);
+    m_probeScan.rows(m_probe, probed.begin, probed.end);
+    if (fade.differenceFrom(m_probe, probe) > kTolerance)
         return std::nullopt;
     return fade;
 }
 
 int FadeMaker::differenceFromScreen(const FadeRun& fade, FadeRun::Levels levels, const render::Renderer& renderer)
 {
-    renderer.renderScreen(m_under); // the under picture is not needed once a fade has its tables
-    return fade.differenceFrom(m_under, levels);
+    const render::Renderer::Rows rows = renderer.renderScreen(m_probe, m_probeScan.blackRows());
+    m_probeScan.rows(m_probe, rows.begin, rows.end);
+    return fade.differenceFrom(m_probe, levels);
 }
 
 void FadeMaker::clear()
 {
     m_over = render::Surface();
     m_under = render::Surface();
+    m_probe = render::Surface();
+    m_overScan = FrameScan();
+    m_underScan = FrameScan();
+    m_probeScan = FrameScan();
 }
 
 } // namespace sim::report

@@ -44,7 +44,9 @@ FadeRun::FadeRun(std::vector<const UIView*> views, Picture over, Picture under)
     if (!over.surface || !over.scan)
         return;
     const bool hasUnder = under.surface && under.scan && under.scan->width() == m_width && under.scan->height() == m_height;
-    std::vector<uint32_t> slotOf(kKept + 256, kNoSlot);
+    // The slot of each pair, kept from fade to fade on the thread (a fade uses few of them,
+    // and they are set back once it has its slots).
+    thread_local std::vector<uint32_t> slotOf(kKept + 256, kNoSlot);
     const uint8_t* overData = over.surface->data();
     if (!hasUnder) {
         // Over black the fade's pixels are those the over picture lights, in order.
@@ -78,6 +80,8 @@ FadeRun::FadeRun(std::vector<const UIView*> views, Picture over, Picture under)
         }
     }
     endRun();
+    for (uint32_t pair : m_pairs)
+        slotOf[pair] = kNoSlot;
     m_owed.assign(m_pairs.size(), 0.0);
 }
 

@@ -247,12 +247,13 @@ bool NightRecorder::fadeStep(double now)
             const render::AlphaOverride at(allAt(views, alpha));
             return render::SceneKey::ofScreen();
         };
-        std::pair<render::SceneKey, render::SceneKey> keys{keyAt(1.0), keyAt(0.0)};
+        FadeMaker::Keys keys{keyAt(1.0), keyAt(0.0)};
+        const FadeMaker::Shown shown{&m_current, &m_currentScan, m_currentFromFade || !m_currentKey ? nullptr : &*m_currentKey};
         if (m_lastFade && m_lastFade->views() == views && m_lastFadeKeys == keys) {
 #ifndef NDEBUG
             // Builds with assertions draw the fade's pictures anyway (uncounted) and check.
             const size_t drawn = m_report->framesDrawn;
-            const std::optional<FadeRun> drawnAgain = m_fadeMaker.make(views, m_renderer, m_options.thumbnailFactor, m_report->framesDrawn);
+            const std::optional<FadeRun> drawnAgain = m_fadeMaker.make(views, keys, shown, m_renderer, m_options.thumbnailFactor, m_report->framesDrawn);
             if (!drawnAgain || drawnAgain->hash({255}) != m_lastFade->hash({255}) || drawnAgain->hash({0}) != m_lastFade->hash({0}))
                 throw std::logic_error("a fade at " + std::to_string(now) + " s has the keys of the last one but not its pictures");
             m_report->framesDrawn = drawn;
@@ -260,7 +261,7 @@ bool NightRecorder::fadeStep(double now)
             m_fade = std::move(m_lastFade);
             m_lastFade.reset();
         } else {
-            m_fade = m_fadeMaker.make(views, m_renderer, m_options.thumbnailFactor, m_report->framesDrawn);
+            m_fade = m_fadeMaker.make(views, keys, shown, m_renderer, m_options.thumbnailFactor, m_report->framesDrawn);
             m_fadeRefused = !m_fade;
         }
         if (m_fade)

@@ -96,7 +96,7 @@ private:
     // without them have its keys (the face fading out as it faded in) is that one.
     std::optional<FadeRun> m_lastFade;
     // Of m_fade and m_lastFade: the keys of the screen with their views at full alpha and at 0.
-    std::optional<std::pair<render::SceneKey, render::SceneKey>> m_fadeKeys, m_lastFadeKeys;
+    std::optional<FadeMaker::Keys> m_fadeKeys, m_lastFadeKeys;
     FadeMaker m_fadeMaker;
     bool m_currentFromFade = false;
     FadeRun::Levels m_currentLevels;

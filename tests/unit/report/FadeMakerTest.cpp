@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include <render/AlphaOverride.h>
+#include <render/SceneKey.h>
 #include <report/FadeMaker.h>
 #include <uikit/UIColor.h>
 
@@ -80,13 +82,39 @@ TEST_F(FadeMakerTest, FindsFadesWhoseFramesAreThePicturesBlendedAndRefusesTheRes
         std::vector<rt::Ref<UIView>> keep;
         const std::vector<const UIView*> views = c.screen(keep);
         const render::Renderer renderer;
+        auto at = [&](double alpha) {
+            std::vector<std::pair<const UIView*, double>> alphas;
+            for (const UIView* v : views)
+                alphas.emplace_back(v, alpha);
+            return render::AlphaOverride(std::move(alphas));
+        };
+        auto keyAt = [&](double alpha) {
+            const render::AlphaOverride drawnSo = at(alpha);
+            return render::SceneKey::ofScreen();
+        };
+        const FadeMaker::Keys keys{keyAt(1), keyAt(0)};
         FadeMaker maker;
         size_t drawn = 0;
-        const std::optional<FadeRun> fade = maker.make(views, renderer, 4, drawn);
+        const std::optional<FadeRun> fade = maker.make(views, keys, {}, renderer, 4, drawn);
         EXPECT_EQ(fade.has_value(), c.found);
         if (!fade)
             continue;
         EXPECT_EQ(drawn, 3u); // without them, with them, and at the levels it is held to
+        // From the screen shown without them (as a fade in starts), that picture is not drawn again.
+        render::Surface without;
+        sim::report::FrameScan withoutScan;
+        {
+            const render::AlphaOverride drawnSo = at(0);
+            without = renderer.renderScreen();
+        }
+        withoutScan.rows(without);
+        withoutScan.measure(without);
+        drawn = 0;
+        const std::optional<FadeRun> again = maker.make(views, keys, {&without, &withoutScan, &keys.second}, renderer, 4, drawn);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(drawn, 2u);
+        EXPECT_EQ(again->hash({0}), fade->hash({0}));
+        EXPECT_EQ(again->hash({255}), fade->hash({255}));
         // Any frame between is the model's, to a rounding: the views at alphas of their own.
         const bool nested = FadeRun::nests(views);
         for (auto [outer, inner] : {std::pair{0.3, 0.8}, std::pair{0.75, 0.5}}) {
