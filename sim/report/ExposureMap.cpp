@@ -85,26 +85,38 @@ std::string ExposureMap::picture(double top, double cornerRadius) const
     uint8_t* data = image.mutableData();
     const auto stride = static_cast<size_t>(image.stride());
     const double r = std::max(0.0, cornerRadius);
-    auto outside = [&](int x, int y) {
-        // Distance past the rounded corner's arc, for the pixel's centre.
-        const double cx = x + 0.5, cy = y + 0.5;
-        const double dx = cx < r ? r - cx : cx > m_width - r ? cx - (m_width - r)
-                                                             : 0;
-        const double dy = cy < r ? r - cy : cy > m_height - r ? cy - (m_height - r)
-                                                              : 0;
-        return dx > 0 && dy > 0 && dx * dx + dy * dy > r * r;
-    };
-    const uint32_t unexposed = colourOf(0); // most of the screen, most nights
+    // The colours of 4096 shares of `top`, each within a level of its own colourOf (a night's
+    // map has a value at every pixel the lock screen lit, and colourOf costs more than a look-up).
+    constexpr int kShades = 4096;
+    std::vector<uint32_t> shades(kShades + 1);
+    for (int i = 0; i <= kShades; ++i)
+        shades[static_cast<size_t>(i)] = 0xff000000u | colourOf(static_cast<double>(i) / kShades);
+    const double perShade = top > 0 ? kShades / top : 0;
+    const uint32_t unexposed = shades[0], outside = 0xff303030u;
     for (int y = 0; y < m_height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < m_width; ++x) {
             const double e = at(x, y);
-            const uint32_t inside = e == 0 ? unexposed : colourOf(top > 0 ? e / top : 0);
-            row[x] = 0xff000000u | (outside(x, y) ? 0x303030u : inside);
+            row[x] = e == 0 ? unexposed : shades[static_cast<size_t>(std::clamp(e * perShade + 0.5, 0.0, double{kShades}))];
+        }
+        // Outside the screen's rounded corners (past the arc, for the pixel's centre): a dim grey.
+        const double cy = y + 0.5;
+        const double dy = cy < r ? r - cy : cy > m_height - r ? cy - (m_height - r)
+                                                              : 0;
+        if (!(dy > 0))
+            continue;
+        const double cut = dy >= r ? 0 : std::sqrt(r * r - dy * dy); // a pixel further in x is outside
+        for (int x = 0; x < m_width; ++x) {
+            const double cx = x + 0.5;
+            const double dx = cx < r ? r - cx : cx > m_width - r ? cx - (m_width - r)
+                                                                 : 0;
+            if (dx > 0 && dx > cut)
+                row[x] = outside;
         }
     }
     image.markDirty();
-    return render::PngEncoder::encode(image.get(), render::PngEncoder::Effort::Balanced).value();
+    // The fastest encoding: the map is one picture, and the page's size is far inside its bound.
+    return render::PngEncoder::encode(image.get(), render::PngEncoder::Effort::Fastest).value();
 }
 
 } // namespace sim::report

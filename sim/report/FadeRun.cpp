@@ -60,7 +60,9 @@ FadeRun::FadeRun(std::vector<const UIView*> views, Picture over, Picture under)
                 y = indices[i] / width;
                 row = rowOf(*over.surface, overData, static_cast<int>(y));
             }
-            addPixel(indices[i], kBlack, row[indices[i] - y * width], slotOf);
+            const uint32_t colour = row[indices[i] - y * width];
+            if (!extends(indices[i], kBlack, colour))
+                addPixel(indices[i], kBlack, colour, slotOf);
         }
     } else {
         // Only rows that either picture lights hold a pixel of the fade; the rest are black in both.
@@ -74,7 +76,7 @@ FadeRun::FadeRun(std::vector<const UIView*> views, Picture over, Picture under)
             const auto rowPlace = static_cast<uint32_t>(y) * static_cast<uint32_t>(m_width);
             for (int x = 0; x < m_width; ++x) {
                 const uint32_t op = overBlack ? kBlack : o[x], up = underBlack ? kBlack : u[x];
-                if (op != kBlack || up != kBlack)
+                if ((op != kBlack || up != kBlack) && !extends(rowPlace + static_cast<uint32_t>(x), up, op))
                     addPixel(rowPlace + static_cast<uint32_t>(x), up, op, slotOf);
             }
         }
@@ -87,13 +89,7 @@ FadeRun::FadeRun(std::vector<const UIView*> views, Picture over, Picture under)
 
 void FadeRun::addPixel(uint32_t index, uint32_t under, uint32_t over, std::vector<uint32_t>& slotOf)
 {
-    // Most neighbours share their colours (a black layer over a wallpaper's rows, a digit's
-    // stroke): they lengthen the run, and only a new pair of colours is looked up.
     const uint64_t colours = uint64_t{under} << 32 | over;
-    if (!m_runs.empty() && colours == m_runColours && index == m_runs.back().start + m_runs.back().length) {
-        ++m_runs.back().length;
-        return;
-    }
     endRun();
     Run run{index, 1, {}};
     const bool kept = under == over;

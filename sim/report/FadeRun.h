@@ -104,6 +104,15 @@ private:
         uint32_t start, length;
         uint32_t slots[3];
     };
+    // Most neighbours share their colours (a black layer over a wallpaper's rows, a digit's
+    // stroke): they lengthen the last run, and only a new pair of colours starts one.
+    bool extends(uint32_t index, uint32_t under, uint32_t over)
+    {
+        if (m_runs.empty() || (uint64_t{under} << 32 | over) != m_runColours || index != m_runs.back().start + m_runs.back().length)
+            return false;
+        ++m_runs.back().length;
+        return true;
+    }
     void addPixel(uint32_t index, uint32_t under, uint32_t over, std::vector<uint32_t>& slotOf);
     void endRun();
     void noteBlackThumbnailRows();
