@@ -40,7 +40,6 @@ FadeRun::FadeRun(std::vector<const UIView*> views, Picture over, Picture under)
       m_pixels(static_cast<double>(m_width) * static_cast<double>(m_height)), m_overHash(over.scan ? over.scan->hash() : 0),
       m_underHash(under.scan ? under.scan->hash() : 0), m_overThumbnail(std::move(over.thumbnail)), m_underThumbnail(std::move(under.thumbnail))
 {
-    noteBlackThumbnailRows();
     if (!over.surface || !over.scan)
         return;
     const bool hasUnder = under.surface && under.scan && under.scan->width() == m_width && under.scan->height() == m_height;
@@ -109,23 +108,6 @@ void FadeRun::addPixel(uint32_t index, uint32_t under, uint32_t over, std::vecto
     m_runColours = colours;
 }
 
-void FadeRun::noteBlackThumbnailRows()
-{
-    // A hover picture of a night is mostly black rows in both thumbnails: they stay black.
-    if (!m_overThumbnail)
-        return;
-    const int width = m_overThumbnail.width(), height = m_overThumbnail.height();
-    const bool hasUnder = m_underThumbnail && m_underThumbnail.width() == width && m_underThumbnail.height() == height;
-    const std::vector<uint32_t> black(static_cast<size_t>(width), kBlack);
-    m_blackThumbnailRows.assign(static_cast<size_t>(height), 0);
-    const uint8_t* overData = m_overThumbnail.data();
-    const uint8_t* underData = hasUnder ? m_underThumbnail.data() : nullptr;
-    for (int y = 0; y < height; ++y)
-        m_blackThumbnailRows[static_cast<size_t>(y)] =
-            std::memcmp(rowOf(m_overThumbnail, overData, y), black.data(), black.size() * 4) == 0 &&
-            (!hasUnder || std::memcmp(rowOf(m_underThumbnail, underData, y), black.data(), black.size() * 4) == 0);
-}
-
 void FadeRun::endRun()
 {
     // The run's pixels are counted once it is whole.
@@ -173,16 +155,6 @@ FadeRun::Blend::Blend(Levels levels)
         under[v] = scaled(static_cast<uint8_t>(v), static_cast<uint8_t>(255 - levels.outer));
         over[v] = scaled(scaled(static_cast<uint8_t>(v), levels.inner), levels.outer);
     }
-}
-
-uint32_t FadeRun::Blend::operator()(uint32_t underArgb, uint32_t overArgb) const
-{
-    if (underArgb == overArgb)
-        return underArgb;
-    uint32_t out = kBlack;
-    for (int shift : {16, 8, 0})
-        out |= uint32_t{static_cast<uint8_t>(under[(underArgb >> shift) & 0xff] + over[(overArgb >> shift) & 0xff])} << shift;
-    return out;
 }
 
 double FadeRun::light(Levels levels) const
@@ -286,35 +258,6 @@ void FadeRun::payInto(ExposureMap& map)
         map.addToRun(run.start, run.length, (m_owed[run.slots[0]] + m_owed[run.slots[1]] + m_owed[run.slots[2]]) / 3.0);
     std::fill(m_owed.begin(), m_owed.end(), 0.0);
     m_owes = false;
-}
-
-render::Surface FadeRun::thumbnail(Levels levels) const
-{
-    if (!m_overThumbnail)
-        return {};
-    const int width = m_overThumbnail.width(), height = m_overThumbnail.height();
-    const bool hasUnder = m_underThumbnail && m_underThumbnail.width() == width && m_underThumbnail.height() == height;
-    render::Surface out = render::Surface::create(width, height);
-    if (!out)
-        return out;
-    const Blend blend(levels);
-    // The sizes are asked of cairo once, not for every pixel.
-    const uint8_t* overData = m_overThumbnail.data();
-    const uint8_t* underData = hasUnder ? m_underThumbnail.data() : nullptr;
-    uint8_t* outData = out.mutableData();
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* o = rowOf(m_overThumbnail, overData, y);
-        const uint32_t* u = hasUnder ? rowOf(m_underThumbnail, underData, y) : nullptr;
-        auto* dst = reinterpret_cast<uint32_t*>(outData + static_cast<size_t>(y) * static_cast<size_t>(out.stride()));
-        if (m_blackThumbnailRows[static_cast<size_t>(y)]) {
-            std::fill_n(dst, width, kBlack);
-            continue;
-        }
-        for (int x = 0; x < width; ++x)
-            dst[x] = blend(u ? u[x] : kBlack, o[x]);
-    }
-    out.markDirty();
-    return out;
 }
 
 } // namespace sim::report

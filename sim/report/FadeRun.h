@@ -10,7 +10,7 @@
 // m. So a frame's light is a sum over the distinct pairs
 // of channel values (under, over) the pictures hold, its exposure a table over those pairs laid
 // on the pictures' pixels once, when the run ends, and its hover picture the two thumbnails
-// blended: drawing and reading the screen at every refresh of a fade becomes arithmetic on a
+// blended (by the page): drawing and reading the screen at every refresh of a fade becomes arithmetic on a
 // table. The frame at full alpha is the over picture (its hash too), the one at zero alpha the
 // under one (black, hash 0, unless given).
 #include <cstdint>
@@ -83,7 +83,10 @@ public:
     void owe(Levels levels, double seconds);
     // Lays what is owed on `map`, once.
     void payInto(ExposureMap& map);
-    render::Surface thumbnail(Levels levels) const;
+    // The over and under pictures reduced for hovering (the under one empty over black): a
+    // frame's is the two blended as the frame is.
+    const render::Surface& overThumbnail() const { return m_overThumbnail; }
+    const render::Surface& underThumbnail() const { return m_underThumbnail; }
 
 private:
     // A pair of channel values (under << 8 | over), or, for a pixel the views leave as it was,
@@ -96,7 +99,6 @@ private:
         {
             return pair >= kKept ? static_cast<uint8_t>(pair - kKept) : static_cast<uint8_t>(under[pair >> 8] + over[pair & 0xff]);
         }
-        uint32_t operator()(uint32_t underArgb, uint32_t overArgb) const; // a pixel, 0xffRRGGBB
         uint8_t under[256], over[256];
     };
     // Pixels side by side with one pair of colours: the slot of each channel's pair.
@@ -115,7 +117,6 @@ private:
     }
     void addPixel(uint32_t index, uint32_t under, uint32_t over, std::vector<uint32_t>& slotOf);
     void endRun();
-    void noteBlackThumbnailRows();
 
     std::vector<const UIView*> m_views;
     int m_width, m_height;
@@ -130,7 +131,6 @@ private:
     bool m_owes = false;
     mutable std::optional<std::pair<Levels, double>> m_lastLight;
     render::Surface m_overThumbnail, m_underThumbnail;
-    std::vector<uint8_t> m_blackThumbnailRows; // of the thumbnails: black in both
 };
 
 } // namespace sim::report

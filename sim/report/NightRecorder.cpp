@@ -260,8 +260,10 @@ bool NightRecorder::fadeStep(double now)
 #endif
             m_fade = std::move(m_lastFade);
             m_lastFade.reset();
+            m_fadePictures.reset();
         } else {
             m_fade = m_fadeMaker.make(views, keys, shown, m_renderer, m_options.thumbnailFactor, m_report->framesDrawn);
+            m_fadePictures.reset();
             m_fadeRefused = !m_fade;
         }
         if (m_fade)
@@ -341,22 +343,36 @@ size_t NightRecorder::pictureFor(double stood)
     const double every = m_options.pictureInterval;
     if (own == std::string::npos &&
         (stood >= every || m_lastPicture == std::string::npos || m_stretchStart - m_lastPictureAt >= every)) {
-        const int factor = std::max(1, m_options.thumbnailFactor);
-        const render::Surface small =
-            m_currentFromFade ? m_fade->thumbnail(m_currentLevels) : m_currentScan.reduced(m_current, factor);
-        m_report->thumbnailWidth = small.width();
-        m_report->thumbnailHeight = small.height();
-        auto [t, added] = m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), render::PngEncoder::Effort::Fastest).value(),
-                                                          m_report->thumbnails.size());
-        if (added)
-            m_report->thumbnails.push_back(t->first);
-        own = t->second;
+        if (m_currentFromFade) {
+            // A fade's frame is its two pictures blended, which the page does from theirs.
+            if (!m_fadePictures)
+                m_fadePictures.emplace(pngPicture(m_fade->overThumbnail()),
+                                       m_fade->underThumbnail() ? pngPicture(m_fade->underThumbnail()) : std::string::npos);
+            const auto [over, under] = *m_fadePictures;
+            auto [b, added] = m_blendedPictures.try_emplace({over, under, m_currentLevels.outer, m_currentLevels.inner}, m_report->thumbnails.size());
+            if (added)
+                m_report->thumbnails.push_back({{}, over, under, m_currentLevels.outer, m_currentLevels.inner});
+            own = b->second;
+        } else {
+            own = pngPicture(m_currentScan.reduced(m_current, m_options.thumbnailFactor));
+        }
     }
     if (own == std::string::npos)
         return m_lastPicture;
     m_lastPicture = own;
     m_lastPictureAt = m_stretchStart;
     return own;
+}
+
+size_t NightRecorder::pngPicture(const render::Surface& small)
+{
+    m_report->thumbnailWidth = small.width();
+    m_report->thumbnailHeight = small.height();
+    auto [t, added] =
+        m_thumbnailsByBytes.try_emplace(render::PngEncoder::encode(small.get(), render::PngEncoder::Effort::Fastest).value(), m_report->thumbnails.size());
+    if (added)
+        m_report->thumbnails.push_back({t->first});
+    return t->second;
 }
 
 size_t NightRecorder::distinctFrame(uint64_t hash, double light)

@@ -18,10 +18,12 @@
 // power, the nightstand layer, the host's display and lock, the fade timer. Events and trace
 // lines come from the trace.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +73,7 @@ private:
     void closeSegment(double now);
     void endStretch(double now);
     size_t pictureFor(double stood);
+    size_t pngPicture(const render::Surface& small);
     void readLanes(double now);
     std::string layerState() const;
     void noteParts();
@@ -109,6 +112,10 @@ private:
     size_t m_lastPicture = std::string::npos;
     double m_lastPictureAt = 0;
     std::unordered_map<std::string, size_t> m_thumbnailsByBytes;
+    // The pictures of m_fade's over and under thumbnails, once one of its frames has needed
+    // them, and each blend of two pictures made.
+    std::optional<std::pair<size_t, size_t>> m_fadePictures;
+    std::map<std::tuple<size_t, size_t, uint8_t, uint8_t>, size_t> m_blendedPictures;
     float m_lastLevel = -1;
     bool m_tracedSinceCapture = true; // a trace line (a step, a host event) came since it
     bool m_finished = false;

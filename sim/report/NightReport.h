@@ -49,6 +49,15 @@ struct ScreenPart {
     double x = 0, y = 0, width = 0, height = 0;
 };
 
+// A hover picture: its PNG bytes, or, where they are empty, a frame of a fade that the page
+// blends from two others as the report blends a fade's frames (FadeRun): `over`, scaled by
+// `inner`, painted at `outer` on `under` (npos: black), in 8 bits.
+struct HoverPicture {
+    std::string png;
+    size_t over = 0, under = std::string::npos;
+    uint8_t outer = 255, inner = 255;
+};
+
 struct NightReport {
     explicit NightReport(int width = 0, int height = 0) : pixelWidth(width), pixelHeight(height), exposure(width, height) {}
 
@@ -58,7 +67,7 @@ struct NightReport {
     double scale = 1;                                          // pixels per point the frames were drawn at
     int pixelWidth = 0, pixelHeight = 0;
     std::vector<ReportFrame> frames;
-    std::vector<std::string> thumbnails; // PNG bytes of the hover pictures; equal pictures share one
+    std::vector<HoverPicture> thumbnails; // equal pictures share one
     double pictureInterval = 0;          // through an animation, a picture at most this often
     int thumbnailWidth = 0, thumbnailHeight = 0;
     std::vector<ShownFrame> shown;

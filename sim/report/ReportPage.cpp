@@ -83,7 +83,10 @@ std::string ReportPage::html(const NightReport& report)
     data["shown"] = std::move(shown);
     json thumbnails = json::array();
     for (const auto& t : report.thumbnails)
-        thumbnails.push_back(pngUri(t));
+        if (t.png.empty())
+            thumbnails.push_back({{"over", t.over}, {"under", t.under == std::string::npos ? -1 : static_cast<int64_t>(t.under)}, {"outer", t.outer}, {"inner", t.inner}});
+        else
+            thumbnails.push_back(pngUri(t.png));
     data["thumbnails"] = std::move(thumbnails);
     data["thumbnailSize"] = {report.thumbnailWidth, report.thumbnailHeight};
     json trace = json::array();

@@ -268,10 +268,20 @@ async function reportPage() {
     });
     const box = await page.locator('#timeline').boundingBox();
     await page.mouse.move(box.x + box.width * 0.5, box.y + 40);
-    const hover = await page.evaluate(() => document.querySelector('#hover img')?.naturalWidth ?? 0);
-    await check(errors.length === 0 && fetched.length === 0 && drawn.lanes > 20 && drawn.events > 0 && drawn.heat > 0 && hover > 0,
+    // A fade's frame is shown as its two pictures blended in the page, once they are read.
+    const hoverShown = () => page.waitForFunction(() => (document.querySelector('#hover img')?.naturalWidth ?? 0) > 0, null, { timeout: 5000 })
+      .then(() => page.evaluate(() => document.querySelector('#hover img').naturalWidth), () => 0);
+    const hover = await hoverShown();
+    const fadeAt = await page.evaluate(() => {
+      const s = data.shown.find((x) => typeof data.thumbnails[x[3]] !== 'string');
+      if (s) showAt((s[0] + s[1]) / 2);
+      return s ? s[0] : -1;
+    });
+    const fadeHover = fadeAt >= 0 ? await hoverShown() : 0;
+    await check(errors.length === 0 && fetched.length === 0 && drawn.lanes > 20 && drawn.events > 0 && drawn.heat > 0 && hover > 0 && fadeHover > 0,
                 `the night report draws its timeline (${drawn.lanes} shapes) and heat map (${drawn.heat} px wide), ` +
-                `shows the frame on hover, with no error (${errors.join('; ') || 'none'}) and nothing fetched (${fetched.join(', ') || 'none'})`);
+                `shows the frame on hover (${hover} px wide; a fade's frame at ${fadeAt} s, ${fadeHover} px), with no error ` +
+                `(${errors.join('; ') || 'none'}) and nothing fetched (${fetched.join(', ') || 'none'})`);
     await page.close();
   } finally {
     rmSync(dir, { recursive: true, force: true });
