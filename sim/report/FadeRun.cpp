@@ -65,7 +65,9 @@ FadeRun::FadeRun(std::vector<const UIView*> views, Picture over, Picture under)
         }
     } else {
         // Only rows that either picture lights hold a pixel of the fade; the rest are black in both.
+        // Over a picture a run is a few pixels long: room for half as many as the pixels, once.
         const uint8_t* underData = under.surface->data();
+        m_runs.reserve(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) / 2);
         for (int y = 0; y < m_height; ++y) {
             const bool overBlack = over.scan->blackRow(y), underBlack = under.scan->blackRow(y);
             if (overBlack && underBlack)
