@@ -191,13 +191,13 @@ TEST(FadeRun, OverAPictureItsFramesAreThoseTheCompositorPaints)
 
 // The night the figures are compared on: the face up at 1 s, over the lock screen or over black,
 // faded by its timer, woken by taps (a fade in and a fade out each), at a brightness that is
-// not full (the layer and its face fade at alphas of their own), a notification's quick look,
+// full or not (then the layer and its face fade at alphas of their own), a notification's quick look,
 // whose closing fades the face in under a layer held at full alpha, and the layer leaving when
 // the phone is unplugged.
-nlohmann::json reportOf(const std::string& lockScreen, bool withoutDrawing, size_t& drawn)
+nlohmann::json reportOf(const std::string& lockScreen, const std::string& brightness, bool withoutDrawing, size_t& drawn)
 {
-    const std::string text = "battery charging 0.6\nlock-screen " + lockScreen +
-                             "\npref brightness 0.7\nboot\nat 1 sleep\n"
+    const std::string text = "battery charging 0.6\nlock-screen " + lockScreen + "\npref brightness " + brightness +
+                             "\nboot\nat 1 sleep\n"
                              "at 30 tap 187 600\nat 60 tap 187 600\n"
                              "at 70 notify com.example.mail \"Mail\" \"Mail\" \"Message\" id m1\n"
                              "at 100 dump controller.isAsleep\nat 110 unplug\nat 112 dump controller.isAsleep\n";
@@ -221,10 +221,12 @@ nlohmann::json reportOf(const std::string& lockScreen, bool withoutDrawing, size
 
 TEST(FadeRun, ANightsFiguresAreThoseOfEveryFrameDrawn)
 {
-    for (const char* lockScreen : {"boot", "later"}) {
-        SCOPED_TRACE(std::string("lock-screen ") + lockScreen);
+    // Over the lock screen or over black, and with the face at the layer's own alpha (full
+    // brightness), where it shows at that alpha within the layer at it.
+    for (auto [lockScreen, brightness] : {std::pair{"boot", "0.7"}, std::pair{"later", "0.7"}, std::pair{"later", "1"}}) {
+        SCOPED_TRACE(std::string("lock-screen ") + lockScreen + ", brightness " + brightness);
         size_t drawnOnce = 0, drawnAll = 0;
-        const nlohmann::json once = reportOf(lockScreen, true, drawnOnce), all = reportOf(lockScreen, false, drawnAll);
+        const nlohmann::json once = reportOf(lockScreen, brightness, true, drawnOnce), all = reportOf(lockScreen, brightness, false, drawnAll);
         // Under a third of the frames are drawn: the quick look's entry moves and must be, but
         // not its frames while only an invisible ring fills, and each fade (its closing too,
         // under the layer held at full alpha) is found from its pictures.
