@@ -14,12 +14,15 @@ namespace {
 // from either end.
 constexpr uint8_t kProbeOuter = 160, kProbeInner = 96;
 
-bool isInside(const UIView* view, const UIView* ancestor)
+// `views` at `outer`, or, where the first holds the others, the first at `outer` and the
+// others at `inner`.
+std::vector<std::pair<const UIView*, double>> alphasOf(const std::vector<const UIView*>& views, double outer, double inner)
 {
-    for (const UIView* v = view->superview(); v; v = v->superview())
-        if (v == ancestor)
-            return true;
-    return false;
+    const bool nested = FadeRun::nests(views);
+    std::vector<std::pair<const UIView*, double>> out;
+    for (const UIView* v : views)
+        out.emplace_back(v, v == views.front() || !nested ? outer : inner);
+    return out;
 }
 
 bool allBlack(std::span<const uint8_t> rows)
@@ -28,6 +31,15 @@ bool allBlack(std::span<const uint8_t> rows)
 }
 
 } // namespace
+
+FadeMaker::Keys FadeMaker::keysOf(const std::vector<const UIView*>& views)
+{
+    auto keyAt = [&](double alpha) {
+        const render::AlphaOverride drawnSo(alphasOf(views, alpha, alpha));
+        return render::SceneKey::ofScreen();
+    };
+    return {keyAt(1), keyAt(0)};
+}
 
 render::Renderer::Rows FadeMaker::draw(render::Surface& target, std::vector<std::pair<const UIView*, double>> alphas,
                                        std::span<const uint8_t> blackRows, const render::Renderer& renderer, size_t& drawn)
@@ -40,19 +52,9 @@ render::Renderer::Rows FadeMaker::draw(render::Surface& target, std::vector<std:
 std::optional<FadeRun> FadeMaker::make(const std::vector<const UIView*>& views, const Keys& keys, const Shown& shown, const render::Renderer& renderer,
                                        int thumbnailFactor, size_t& drawn)
 {
-    if (views.empty())
+    if (views.empty() || !(FadeRun::nests(views) || FadeRun::sideBySide(views)))
         return std::nullopt;
-    const UIView* outer = FadeRun::nests(views) ? views.front() : nullptr;
-    if (!outer && std::any_of(views.begin(), views.end(), [&](const UIView* v) {
-            return std::any_of(views.begin(), views.end(), [&](const UIView* w) { return w != v && isInside(v, w); });
-        }))
-        return std::nullopt;
-    auto allAt = [&](double outerAlpha, double innerAlpha) {
-        std::vector<std::pair<const UIView*, double>> out;
-        for (const UIView* v : views)
-            out.emplace_back(v, v == outer || !outer ? outerAlpha : innerAlpha);
-        return out;
-    };
+    const bool nested = FadeRun::nests(views);
     // A picture of the screen with them at `alpha`: the one shown when it has the key, else
     // drawn into `target` over what `scan` says is black of the picture before, which is not
     // cleared again.
@@ -61,14 +63,14 @@ std::optional<FadeRun> FadeMaker::make(const std::vector<const UIView*>& views, 
 #ifndef NDEBUG
             // Builds with assertions draw it anyway (uncounted) and check.
             size_t uncounted = 0;
-            const render::Renderer::Rows rows = draw(target, allAt(alpha, alpha), scan.blackRows(), renderer, uncounted);
+            const render::Renderer::Rows rows = draw(target, alphasOf(views, alpha, alpha), scan.blackRows(), renderer, uncounted);
             scan.rows(target, rows.begin, rows.end);
             if (!scan.sameAs(target, *shown.scan, *shown.picture))
                 throw std::logic_error("a fade's screen has the key of the one shown but not its picture");
 #endif
             return std::pair{shown.picture, shown.scan};
         }
-        const render::Renderer::Rows rows = draw(target, allAt(alpha, alpha), scan.blackRows(), renderer, drawn);
+        const render::Renderer::Rows rows = draw(target, alphasOf(views, alpha, alpha), scan.blackRows(), renderer, drawn);
         scan.rows(target, rows.begin, rows.end);
         scan.measure(target);
         return std::pair<const render::Surface*, const FrameScan*>{&target, &scan};
@@ -84,9 +86,8 @@ std::optional<FadeRun> FadeMaker::make(const std::vector<const UIView*>& views, 
     // Held to the screen drawn at levels of its own: views that share a pixel, or an outer one
     // that shows more than black without what is inside it, give another picture than the
     // model's.
-    const FadeRun::Levels probe{kProbeOuter, outer ? kProbeInner : uint8_t{255}};
-    const render::Renderer::Rows probed =
-        draw(m_probe, allAt(kProbeOuter / 255.0, (outer ? kProbeInner : kProbeOuter) / 255.0), m_probeScan.blackRows(), renderer, drawn);
+    const FadeRun::Levels probe{kProbeOuter, nested ? kProbeInner : uint8_t{255}};
+    const render::Renderer::Rows probed = draw(m_probe, alphasOf(views, probe.outer / 255.0, probe.inner / 255.0), m_probeScan.blackRows(), renderer, drawn);
     m_probeScan.rows(m_probe, probed.begin, probed.end);
     if (fade.differenceFrom(m_probe, probe) > kTolerance)
         return std::nullopt;

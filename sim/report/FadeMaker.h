@@ -29,6 +29,7 @@ class FadeMaker {
 public:
     // The keys of the screen with the views at full alpha and without them.
     using Keys = std::pair<render::SceneKey, render::SceneKey>;
+    static Keys keysOf(const std::vector<const UIView*>& views);
     // The picture on screen, the scan that read it and its key (none: not known).
     struct Shown {
         const render::Surface* picture = nullptr;

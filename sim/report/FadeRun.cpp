@@ -1,7 +1,6 @@
 #include "FadeRun.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +31,14 @@ const uint32_t* rowOf(const render::Surface& picture, const uint8_t* data, int y
 
 constexpr uint32_t kBlack = 0xff000000u;
 constexpr uint32_t kNoSlot = ~0u;
+
+bool isInside(const UIView* view, const UIView* ancestor)
+{
+    for (const UIView* v = view->superview(); v; v = v->superview())
+        if (v == ancestor)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -122,13 +129,14 @@ void FadeRun::endRun()
 
 bool FadeRun::nests(const std::vector<const UIView*>& views)
 {
-    auto inside = [&](const UIView* view) {
-        for (const UIView* v = view->superview(); v; v = v->superview())
-            if (v == views.front())
-                return true;
-        return false;
-    };
-    return views.size() > 1 && std::all_of(views.begin() + 1, views.end(), inside);
+    return views.size() > 1 && std::all_of(views.begin() + 1, views.end(), [&](const UIView* v) { return isInside(v, views.front()); });
+}
+
+bool FadeRun::sideBySide(const std::vector<const UIView*>& views)
+{
+    return std::none_of(views.begin(), views.end(), [&](const UIView* v) {
+        return std::any_of(views.begin(), views.end(), [&](const UIView* w) { return w != v && isInside(v, w); });
+    });
 }
 
 FadeRun::Levels FadeRun::levelsOf(const std::vector<const UIView*>& views)
@@ -161,28 +169,29 @@ FadeRun::Blend::Blend(Levels levels)
 
 double FadeRun::light(Levels levels) const
 {
-    // A frame's hash asks for its light too: the last one is kept.
-    if (m_lastLight && m_lastLight->first == levels)
-        return m_lastLight->second;
     const auto& t = SrgbCurve::table();
     const Blend blend(levels);
     double sum = 0;
     for (size_t s = 0; s < m_pairs.size(); ++s)
         sum += m_counts[s] * t[blend(m_pairs[s])];
-    const double light = m_pixels > 0 ? sum / 3.0 / m_pixels : 0.0;
-    m_lastLight.emplace(levels, light);
-    return light;
+    return m_pixels > 0 ? sum / 3.0 / m_pixels : 0.0;
 }
 
-uint64_t FadeRun::hash(Levels levels) const
+FadeRun::Frame FadeRun::frame(Levels levels) const
 {
+    const double lit = light(levels);
     if (levels.outer == 255 && levels.inner == 255)
-        return m_overHash;
+        return {lit, m_overHash};
     if (levels.outer == 0)
-        return m_underHash; // 0 for black, as a frame with no lit pixel hashes
-    if (!(light(levels) > 0))
-        return 0;
-    return mixed(m_overHash ^ mixed(uint64_t{levels.outer} | uint64_t{levels.inner} << 8) ^ m_underHash);
+        return {lit, m_underHash}; // 0 for black, as a frame with no lit pixel hashes
+    if (!(lit > 0))
+        return {lit, 0};
+    return {lit, mixed(m_overHash ^ mixed(uint64_t{levels.outer} | uint64_t{levels.inner} << 8) ^ m_underHash)};
+}
+
+uint32_t FadeRun::colourOf(const Run& run, const Blend& blend) const
+{
+    return kBlack | uint32_t{blend(m_pairs[run.slots[0]])} << 16 | uint32_t{blend(m_pairs[run.slots[1]])} << 8 | blend(m_pairs[run.slots[2]]);
 }
 
 uint64_t FadeRun::pixelHash(Levels levels) const
@@ -190,8 +199,7 @@ uint64_t FadeRun::pixelHash(Levels levels) const
     const Blend blend(levels);
     uint64_t hash = 0;
     for (const Run& run : m_runs) {
-        const uint32_t argb = kBlack | uint32_t{blend(m_pairs[run.slots[0]])} << 16 | uint32_t{blend(m_pairs[run.slots[1]])} << 8 |
-                              blend(m_pairs[run.slots[2]]);
+        const uint32_t argb = colourOf(run, blend);
         if (argb != kBlack)
             for (uint32_t place = run.start; place < run.start + run.length; ++place)
                 hash += FrameScan::pixelHash(place, argb);
@@ -226,8 +234,7 @@ int FadeRun::differenceFrom(const render::Surface& frame, Levels levels) const
         const uint32_t rowStart = y * width, rowEnd = rowStart + width;
         uint32_t x = 0;
         for (; run != m_runs.end() && run->start < rowEnd; ++run) {
-            const uint32_t expected = kBlack | uint32_t{blend(m_pairs[run->slots[0]])} << 16 | uint32_t{blend(m_pairs[run->slots[1]])} << 8 |
-                                      blend(m_pairs[run->slots[2]]);
+            const uint32_t expected = colourOf(*run, blend);
             const uint32_t from = std::max(run->start, rowStart) - rowStart, to = std::min(run->start + run->length, rowEnd) - rowStart;
             blackFrom(row, x, from);
             for (uint32_t p = from; p < to; ++p)

@@ -7,15 +7,13 @@
 // so. Over black that is over scaled by m. Where the views are one view and views inside it,
 // black without them (the nightstand's layer and the parts of its face), the inner ones may
 // share an alpha of their own, i: over is scaled by i (as over black) before it is blended at
-// m. So a frame's light is a sum over the distinct pairs
-// of channel values (under, over) the pictures hold, its exposure a table over those pairs laid
-// on the pictures' pixels once, when the run ends, and its hover picture the two thumbnails
-// blended (by the page): drawing and reading the screen at every refresh of a fade becomes arithmetic on a
-// table. The frame at full alpha is the over picture (its hash too), the one at zero alpha the
-// under one (black, hash 0, unless given).
+// m. So a frame's light is a sum over the distinct pairs of channel values (under, over) the
+// pictures hold, its exposure a table over those pairs laid on the pictures' pixels once, when
+// the run ends, and its hover picture the two thumbnails blended (by the page): drawing and
+// reading the screen at every refresh of a fade becomes arithmetic on a table. The frame at
+// full alpha is the over picture (its hash too), the one at zero alpha the under one (black,
+// hash 0, unless given).
 #include <cstdint>
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include <render/Surface.h>
@@ -50,8 +48,10 @@ public:
     static Levels levelsOf(const std::vector<const UIView*>& views);
 
     const std::vector<const UIView*>& views() const { return m_views; }
-    // Whether the first of `views` holds every other (there being others).
+    // Whether the first of `views` holds every other (there being others), and whether none of
+    // them holds another: the two ways views fading together can lie.
     static bool nests(const std::vector<const UIView*>& views);
+    static bool sideBySide(const std::vector<const UIView*>& views);
 
     // An alpha in 0...1 in 8 bits, as the compositor takes it (0 below what the renderer draws).
     static uint8_t level(double alpha);
@@ -70,12 +70,17 @@ public:
         return static_cast<uint8_t>(scaled(under, static_cast<uint8_t>(255 - level)) + scaled(over, level));
     }
 
-    // Of the frame at `levels`: its light (as FrameScan::light) and a hash that tells it from the
+    // The frame at `levels`: its light (as FrameScan::light) and a hash that tells it from the
     // run's other frames: the over picture's own at full alpha, the under's at zero, 0 for a
     // frame with no light (black, as FrameScan hashes it), else one of the levels. pixelHash is
     // the one FrameScan gives the frame's pixels, read pixel by pixel.
+    struct Frame {
+        double light;
+        uint64_t hash;
+    };
+    Frame frame(Levels levels) const;
     double light(Levels levels) const;
-    uint64_t hash(Levels levels) const;
+    uint64_t hash(Levels levels) const { return frame(levels).hash; }
     uint64_t pixelHash(Levels levels) const;
     // The most any channel of `frame` (of the pictures' size) differs from the frame at `levels`.
     int differenceFrom(const render::Surface& frame, Levels levels) const;
@@ -117,6 +122,8 @@ private:
     }
     void addPixel(uint32_t index, uint32_t under, uint32_t over, std::vector<uint32_t>& slotOf);
     void endRun();
+    // The colour (0xffRRGGBB) of a run's pixels in the frame `blend` gives.
+    uint32_t colourOf(const Run& run, const Blend& blend) const;
 
     std::vector<const UIView*> m_views;
     int m_width, m_height;
@@ -129,7 +136,6 @@ private:
     std::vector<double> m_counts;  // of each slot, over the pixels
     std::vector<double> m_owed;    // of each slot: seconds × light not yet laid
     bool m_owes = false;
-    mutable std::optional<std::pair<Levels, double>> m_lastLight;
     render::Surface m_overThumbnail, m_underThumbnail;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include <render/BoxBlur.h>
 
@@ -63,8 +64,8 @@ void FrameScan::measure(const render::Surface& frame)
     // Room for every pixel, so that the loop below only stores.
     const size_t most = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (m_room < most) {
-        m_indices.reset(new uint32_t[most]); // NOLINT(cppcoreguidelines-owning-memory): left uninitialised on purpose
-        m_lights.reset(new double[most]);
+        m_indices = std::make_unique_for_overwrite<uint32_t[]>(most);
+        m_lights = std::make_unique_for_overwrite<double[]>(most);
         m_room = most;
     }
     uint32_t* indices = m_indices.get();

@@ -9,8 +9,6 @@
 #include <foundation/Device.h>
 #include <foundation/RunLoop.h>
 #include <inspect/Inspector.h>
-#include <render/AlphaOverride.h>
-#include <render/Placement.h>
 #include <render/PngEncoder.h>
 #include <render/Renderer.h>
 #include <springboard/Host.h>
@@ -68,15 +66,6 @@ std::vector<const UIView*> fadingViews()
     if (other || found.empty() || (!oneAlpha(0) && !(FadeRun::nests(found) && oneAlpha(1))))
         found.clear();
     return found;
-}
-
-// Each of `views` at `alpha`, as AlphaOverride takes them.
-std::vector<std::pair<const UIView*, double>> allAt(const std::vector<const UIView*>& views, double alpha)
-{
-    std::vector<std::pair<const UIView*, double>> out;
-    for (const UIView* v : views)
-        out.emplace_back(v, alpha);
-    return out;
 }
 
 bool screenAnimates()
@@ -243,29 +232,22 @@ bool NightRecorder::fadeStep(double now)
     if (!m_fade && !m_fadeRefused) {
         // The screen with them at full alpha and without them: a fade is the same as the last
         // one when both are (a cover at full alpha hides what is under it from the first).
-        auto keyAt = [&](double alpha) {
-            const render::AlphaOverride at(allAt(views, alpha));
-            return render::SceneKey::ofScreen();
-        };
-        FadeMaker::Keys keys{keyAt(1.0), keyAt(0.0)};
+        FadeMaker::Keys keys = FadeMaker::keysOf(views);
         const FadeMaker::Shown shown{&m_current, &m_currentScan, m_currentFromFade || !m_currentKey ? nullptr : &*m_currentKey};
         if (m_lastFade && m_lastFade->views() == views && m_lastFadeKeys == keys) {
 #ifndef NDEBUG
             // Builds with assertions draw the fade's pictures anyway (uncounted) and check.
-            const size_t drawn = m_report->framesDrawn;
-            const std::optional<FadeRun> drawnAgain = m_fadeMaker.make(views, keys, shown, m_renderer, m_options.thumbnailFactor, m_report->framesDrawn);
+            size_t uncounted = 0;
+            const std::optional<FadeRun> drawnAgain = m_fadeMaker.make(views, keys, shown, m_renderer, m_options.thumbnailFactor, uncounted);
             if (!drawnAgain || drawnAgain->hash({255}) != m_lastFade->hash({255}) || drawnAgain->hash({0}) != m_lastFade->hash({0}))
                 throw std::logic_error("a fade at " + std::to_string(now) + " s has the keys of the last one but not its pictures");
-            m_report->framesDrawn = drawn;
 #endif
             m_fade = std::move(m_lastFade);
             m_lastFade.reset();
-            m_fadePictures.reset();
         } else {
             m_fade = m_fadeMaker.make(views, keys, shown, m_renderer, m_options.thumbnailFactor, m_report->framesDrawn);
-            m_fadePictures.reset();
-            m_fadeRefused = !m_fade;
         }
+        m_fadePictures.reset();
         if (m_fade)
             m_fadeKeys = std::move(keys);
     }
@@ -278,11 +260,11 @@ bool NightRecorder::fadeStep(double now)
     if (m_fadeMaker.differenceFromScreen(*m_fade, levels, m_renderer) > FadeMaker::kTolerance)
         throw std::logic_error("the frame of a fade at " + std::to_string(now) + " s is not the one its pictures give");
 #endif
-    const uint64_t hash = m_fade->hash(levels);
-    if (hash == m_currentHash)
+    const FadeRun::Frame frame = m_fade->frame(levels);
+    if (frame.hash == m_currentHash)
         return true; // the same frame stands on
     endStretch(now);
-    m_currentFrame = distinctFrame(hash, m_fade->light(levels));
+    m_currentFrame = distinctFrame(frame.hash, frame.light);
     m_currentFromFade = true;
     m_currentKey.reset();
     m_currentLevels = levels;

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include <render/AlphaOverride.h>
-#include <render/SceneKey.h>
 #include <report/FadeMaker.h>
 #include <uikit/UIColor.h>
 
@@ -82,17 +81,7 @@ TEST_F(FadeMakerTest, FindsFadesWhoseFramesAreThePicturesBlendedAndRefusesTheRes
         std::vector<rt::Ref<UIView>> keep;
         const std::vector<const UIView*> views = c.screen(keep);
         const render::Renderer renderer;
-        auto at = [&](double alpha) {
-            std::vector<std::pair<const UIView*, double>> alphas;
-            for (const UIView* v : views)
-                alphas.emplace_back(v, alpha);
-            return render::AlphaOverride(std::move(alphas));
-        };
-        auto keyAt = [&](double alpha) {
-            const render::AlphaOverride drawnSo = at(alpha);
-            return render::SceneKey::ofScreen();
-        };
-        const FadeMaker::Keys keys{keyAt(1), keyAt(0)};
+        const FadeMaker::Keys keys = FadeMaker::keysOf(views);
         FadeMaker maker;
         size_t drawn = 0;
         const std::optional<FadeRun> fade = maker.make(views, keys, {}, renderer, 4, drawn);
@@ -104,7 +93,10 @@ TEST_F(FadeMakerTest, FindsFadesWhoseFramesAreThePicturesBlendedAndRefusesTheRes
         render::Surface without;
         sim::report::FrameScan withoutScan;
         {
-            const render::AlphaOverride drawnSo = at(0);
+            std::vector<std::pair<const UIView*, double>> none;
+            for (const UIView* v : views)
+                none.emplace_back(v, 0.0);
+            const render::AlphaOverride drawnSo(std::move(none));
             without = renderer.renderScreen();
         }
         withoutScan.rows(without);
