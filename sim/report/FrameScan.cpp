@@ -79,7 +79,6 @@ void FrameScan::measure(const render::Surface& frame)
             out[v] = SrgbCurve::table()[v] / 3.0;
         return out;
     }();
-    const auto& t = third;
     double sum = 0;
     for (int y = 0; y < h; ++y) {
         if (m_blackRow[static_cast<size_t>(y)])
@@ -99,10 +98,11 @@ void FrameScan::measure(const render::Surface& frame)
         while (x1 - kRun >= x0 && blackRun(x1 - kRun))
             x1 -= kRun;
         const uint32_t rowPlace = static_cast<uint32_t>(y) * static_cast<uint32_t>(w);
-        double rowSum = 0;
         // Inside the span every pixel is taken the same way, without a branch: a black pixel's
         // light is the table's 0 for each channel, and it is written and then written over.
-        for (int x = x0; x < x1; ++x) {
+        // The light is summed four ways, so that no pixel's addition waits on the one before.
+        double rowSums[4] = {0, 0, 0, 0};
+        auto take = [&](int x, double& rowSum) {
             const uint32_t argb = row[x];
             const uint32_t place = rowPlace + static_cast<uint32_t>(x);
             const bool isLit = argb != kOpaqueBlack;
@@ -113,12 +113,22 @@ void FrameScan::measure(const render::Surface& frame)
             hash += isLit ? mix : 0;
             // A pixel's light is the mean of its channels' linear light (a table per channel:
             // one for every 0xRRGGBB would be large, and the sum of three is exact enough).
-            const double light = t[(argb >> 16) & 0xff] + t[(argb >> 8) & 0xff] + t[argb & 0xff];
+            const double light = third[(argb >> 16) & 0xff] + third[(argb >> 8) & 0xff] + third[argb & 0xff];
             rowSum += light;
             indices[lit] = place;
             lights[lit] = light;
             lit += isLit ? 1 : 0;
+        };
+        int x = x0;
+        for (; x + 4 <= x1; x += 4) {
+            take(x, rowSums[0]);
+            take(x + 1, rowSums[1]);
+            take(x + 2, rowSums[2]);
+            take(x + 3, rowSums[3]);
         }
+        for (; x < x1; ++x)
+            take(x, rowSums[0]);
+        const double rowSum = (rowSums[0] + rowSums[1]) + (rowSums[2] + rowSums[3]);
         sum += rowSum;
     }
     m_lit = lit;
