@@ -202,8 +202,10 @@ void NightRecorder::capture(bool afterEvent)
     m_nextScan.measure(m_next);
     if (m_currentFromFade && (m_nextScan.hash() == m_currentHash || m_nextScan.hash() == m_fade->pixelHash(m_currentLevels))) {
         // The fade ended on the frame it showed, which stands on, read from its picture now;
-        // a frame with its pixels is that frame.
-        m_framesByHash.try_emplace(m_nextScan.hash(), m_currentFrame);
+        // a frame with its pixels is that frame. One already seen with them (the face come back
+        // by another fade) is the frame the fade showed.
+        if (const auto [seen, added] = m_framesByHash.try_emplace(m_nextScan.hash(), m_currentFrame); !added && seen->second != m_currentFrame)
+            sameFrame(m_currentFrame, seen->second);
         m_currentHash = m_nextScan.hash();
         m_fade->owe(m_currentLevels, m_unexposed);
         m_unexposed = 0;
@@ -263,9 +265,26 @@ bool NightRecorder::fadeStep(double now)
     const FadeRun::Frame frame = m_fade->frame(levels);
     if (frame.hash == m_currentHash)
         return true; // the same frame stands on
+    if (!m_currentFromFade && m_current && std::fabs(frame.light - m_currentScan.light()) <= 1e-9 * m_currentScan.light() &&
+        m_fade->pixelHash(levels) == m_currentHash) {
+        // The fade's first frame is the picture shown (its views have not yet moved a level),
+        // which stands on as the fade's frame at these levels: what it owes from now on is
+        // the fade's.
+        if (m_unexposed > 0)
+            m_report->exposure.add(m_currentScan, m_unexposed);
+        m_unexposed = 0;
+        m_framesByHash.try_emplace(frame.hash, m_currentFrame);
+        m_currentHash = frame.hash;
+        m_currentFromFade = true;
+        m_fadeOnPicture = true;
+        m_currentKey.reset();
+        m_currentLevels = levels;
+        return true;
+    }
     endStretch(now);
     m_currentFrame = distinctFrame(frame.hash, frame.light);
     m_currentFromFade = true;
+    m_fadeOnPicture = false;
     m_currentKey.reset();
     m_currentLevels = levels;
     m_stretchStart = now;
@@ -325,7 +344,7 @@ size_t NightRecorder::pictureFor(double stood)
     const double every = m_options.pictureInterval;
     if (own == std::string::npos &&
         (stood >= every || m_lastPicture == std::string::npos || m_stretchStart - m_lastPictureAt >= every)) {
-        if (m_currentFromFade) {
+        if (m_currentFromFade && !m_fadeOnPicture) {
             // A fade's frame is its two pictures blended, which the page does from theirs.
             if (!m_fadePictures)
                 m_fadePictures.emplace(pngPicture(m_fade->overThumbnail()),
@@ -355,6 +374,49 @@ size_t NightRecorder::pngPicture(const render::Surface& small)
     if (added)
         m_report->thumbnails.push_back({t->first});
     return t->second;
+}
+
+void NightRecorder::sameFrame(size_t frame, size_t as)
+{
+    // Its time so far is the other's, and so is every name it was found by; the stretches that
+    // showed it are told at the end, when the frames are numbered again without it.
+    m_report->frames[as].seconds += m_report->frames[frame].seconds;
+    m_report->frames[frame].seconds = 0;
+    for (auto& [hash, index] : m_framesByHash)
+        if (index == frame)
+            index = as;
+    m_sameFrames.emplace_back(frame, as);
+    if (m_pictures[as] == std::string::npos)
+        m_pictures[as] = m_pictures[frame];
+    m_currentFrame = as;
+}
+
+void NightRecorder::foldSameFrames()
+{
+    if (m_sameFrames.empty())
+        return;
+    auto& frames = m_report->frames;
+    std::vector<size_t> as(frames.size());
+    for (size_t i = 0; i < as.size(); ++i)
+        as[i] = i;
+    for (const auto& [frame, other] : m_sameFrames)
+        as[frame] = other;
+    // Each frame's own index among those kept, through however many it was found the same as.
+    auto root = [&](size_t f) {
+        while (as[f] != f)
+            f = as[f];
+        return f;
+    };
+    std::vector<size_t> number(frames.size(), 0);
+    std::vector<ReportFrame> kept;
+    for (size_t f = 0; f < frames.size(); ++f)
+        if (root(f) == f) {
+            number[f] = kept.size();
+            kept.push_back(frames[f]);
+        }
+    for (ShownFrame& shown : m_report->shown)
+        shown.frame = number[root(shown.frame)];
+    frames = std::move(kept);
 }
 
 size_t NightRecorder::distinctFrame(uint64_t hash, double light)
@@ -451,6 +513,7 @@ void NightRecorder::finished()
         endStretch(now);
     m_currentFromFade = false;
     endFade();
+    foldSameFrames();
     m_report->lanes.close(now);
     m_report->duration = now;
     m_report->pictureInterval = m_options.pictureInterval;

@@ -13,7 +13,11 @@
 // over whatever they are blended onto (the layer and its face coming in over the lock screen),
 // once the model holds at levels of its own. A fade whose screens with its views
 // at full alpha and without them have the keys of the last fade's (the face fading out as it
-// faded in) takes its pictures. Builds with assertions draw every frame of a fade and check it.
+// faded in) takes its pictures. A fade's frame is told by its levels, and is found to be a frame
+// seen before where its pixels are known to be that frame's: at its first refresh, where its
+// views have not yet moved a level from the picture shown, and at its end, where the screen
+// drawn after it has the pixels of one shown earlier (the face come back by another fade).
+// Builds with assertions draw every frame of a fade and check it.
 // After each event (not at a bare refresh, where no state can change) the lanes are read:
 // power, the nightstand layer, the host's display and lock, the fade timer. Events and trace
 // lines come from the trace.
@@ -78,6 +82,10 @@ private:
     std::string layerState() const;
     void noteParts();
     size_t distinctFrame(uint64_t hash, double light);
+    // `frame` (the current one, a fade's) has the pixels of `as`, which it becomes.
+    void sameFrame(size_t frame, size_t as);
+    // Drops the frames found the same as others, the stretches that showed them theirs.
+    void foldSameFrames();
 
     std::string m_scenario;
     NightRecorderOptions m_options;
@@ -102,6 +110,7 @@ private:
     std::optional<FadeMaker::Keys> m_fadeKeys, m_lastFadeKeys;
     FadeMaker m_fadeMaker;
     bool m_currentFromFade = false;
+    bool m_fadeOnPicture = false; // the fade's frame is the picture in m_current still
     FadeRun::Levels m_currentLevels;
     bool m_fadeRefused = false; // the fade under way is drawn, until the next event
     double m_segmentStart = 0;  // since the last capture
@@ -109,6 +118,7 @@ private:
     double m_stretchStart = 0;  // since when the current frame stands
     std::unordered_map<uint64_t, size_t> m_framesByHash;
     std::vector<size_t> m_pictures; // of each distinct frame, or npos
+    std::vector<std::pair<size_t, size_t>> m_sameFrames; // a frame, and the one found to have its pixels
     size_t m_lastPicture = std::string::npos;
     double m_lastPictureAt = 0;
     std::unordered_map<std::string, size_t> m_thumbnailsByBytes;

@@ -194,13 +194,22 @@ TEST(FadeRun, OverAPictureItsFramesAreThoseTheCompositorPaints)
 // full or not (then the layer and its face fade at alphas of their own), a notification's quick look,
 // whose closing fades the face in under a layer held at full alpha, and the layer leaving when
 // the phone is unplugged.
-nlohmann::json reportOf(const std::string& lockScreen, const std::string& brightness, bool withoutDrawing, size_t& drawn)
+constexpr const char* kNightSteps = "at 1 sleep\n"
+                                    "at 30 tap 187 600\nat 60 tap 187 600\n"
+                                    "at 70 notify com.example.mail \"Mail\" \"Mail\" \"Message\" id m1\n"
+                                    "at 100 dump controller.isAsleep\nat 110 unplug\nat 112 dump controller.isAsleep\n";
+
+// The figures of the night, and of its stretches on screen, how many stood a second or more with
+// a picture blended from a fade's rather than one of their own.
+struct NightFigures {
+    nlohmann::json figures;
+    size_t drawn = 0, longBlended = 0;
+};
+
+NightFigures reportOf(const std::string& lockScreen, const std::string& brightness, const std::string& steps, bool withoutDrawing)
 {
-    const std::string text = "battery charging 0.6\nlock-screen " + lockScreen + "\npref brightness " + brightness +
-                             "\nboot\nat 1 sleep\n"
-                             "at 30 tap 187 600\nat 60 tap 187 600\n"
-                             "at 70 notify com.example.mail \"Mail\" \"Mail\" \"Message\" id m1\n"
-                             "at 100 dump controller.isAsleep\nat 110 unplug\nat 112 dump controller.isAsleep\n";
+    const std::string text = "device iphone-x\ndate 2026-12-18 23:00\nbattery charging 0.6\nlock-screen " + lockScreen + "\npref brightness " + brightness +
+                             "\nboot\n" + steps;
     auto parsed = scenario::parseScenario(text, "fades.scenario");
     EXPECT_TRUE(parsed.ok()) << parsed.report();
     sim::report::NightRecorderOptions nightOptions;
@@ -215,18 +224,27 @@ nlohmann::json reportOf(const std::string& lockScreen, const std::string& bright
     std::ostringstream out, err;
     sim::ScenarioRunner runner(*parsed.scenario, options, out, err);
     EXPECT_EQ(runner.run(), 0) << err.str();
-    drawn = night.report().framesDrawn;
-    return night.report().figures();
+    const sim::report::NightReport& report = night.report();
+    NightFigures found{report.figures(), report.framesDrawn, 0};
+    for (const sim::report::ShownFrame& shown : report.shown)
+        found.longBlended += shown.end - shown.start >= 1 && report.thumbnails[shown.picture].png.empty();
+    return found;
 }
 
 TEST(FadeRun, ANightsFiguresAreThoseOfEveryFrameDrawn)
 {
     // Over the lock screen or over black, and with the face at the layer's own alpha (full
-    // brightness), where it shows at that alpha within the layer at it.
-    for (auto [lockScreen, brightness] : {std::pair{"boot", "0.7"}, std::pair{"later", "0.7"}, std::pair{"later", "1"}}) {
-        SCOPED_TRACE(std::string("lock-screen ") + lockScreen + ", brightness " + brightness);
-        size_t drawnOnce = 0, drawnAll = 0;
-        const nlohmann::json once = reportOf(lockScreen, brightness, true, drawnOnce), all = reportOf(lockScreen, brightness, false, drawnAll);
+    // brightness), where it shows at that alpha within the layer at it; and a night of one tap
+    // at a brightness whose fade out shows the face unchanged at its first refresh.
+    struct Night {
+        const char *lockScreen, *brightness, *steps;
+    };
+    for (auto [lockScreen, brightness, steps] : {Night{"boot", "0.7", kNightSteps}, Night{"later", "0.7", kNightSteps}, Night{"later", "1", kNightSteps},
+                                                 Night{"boot", "0.4", "at 1 sleep\nat 30 tap 187 600\n"}}) {
+        SCOPED_TRACE(std::string("lock-screen ") + lockScreen + ", brightness " + brightness + ", " + steps);
+        const NightFigures foundOnce = reportOf(lockScreen, brightness, steps, true), foundAll = reportOf(lockScreen, brightness, steps, false);
+        const nlohmann::json &once = foundOnce.figures, &all = foundAll.figures;
+        const size_t drawnOnce = foundOnce.drawn, drawnAll = foundAll.drawn;
         // Under a third of the frames are drawn: the quick look's entry moves and must be, but
         // not its frames while only an invisible ring fills, and each fade (its closing too,
         // under the layer held at full alpha) is found from its pictures.
@@ -241,8 +259,16 @@ TEST(FadeRun, ANightsFiguresAreThoseOfEveryFrameDrawn)
         EXPECT_EQ(once["light"]["litSeconds"], all["light"]["litSeconds"]);
         expectSame(once["exposure"]["max"], all["exposure"]["max"]);
         EXPECT_EQ(once["exposure"]["part"], all["exposure"]["part"]);
+        // A frame the night came back to by another fade (the face at the end of each) is one
+        // frame, which stood for all its stretches.
+        EXPECT_EQ(once["sampling"]["distinctFrames"], all["sampling"]["distinctFrames"]);
+        EXPECT_EQ(once["longestFrames"], all["longestFrames"]);
+        // Every frame that stood a second was drawn, and hovers as its own picture.
+        EXPECT_EQ(foundOnce.longBlended, 0u);
         for (const char* state : {"face", "faded", "quick look", "leaving"}) {
             SCOPED_TRACE(state);
+            if (!all["byState"]["layer"].contains(state))
+                continue;
             expectSame(once["byState"]["layer"][state]["dose"], all["byState"]["layer"][state]["dose"]);
             EXPECT_EQ(once["byState"]["layer"][state]["seconds"], all["byState"]["layer"][state]["seconds"]);
         }
