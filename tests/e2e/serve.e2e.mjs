@@ -278,8 +278,12 @@ async function reportPage() {
       return s ? s[0] : -1;
     });
     const fadeHover = fadeAt >= 0 ? await hoverShown() : 0;
-    await check(errors.length === 0 && fetched.length === 0 && drawn.lanes > 20 && drawn.events > 0 && drawn.heat > 0 && hover > 0 && fadeHover > 0,
-                `the night report draws its timeline (${drawn.lanes} shapes) and heat map (${drawn.heat} px wide), ` +
+    // The timeline's times past the first hour keep the hour below a second, and a tick summed
+    // a little short of a minute is that minute.
+    const labels = await page.evaluate(() => [label(3660.2, 0.2, true), label(59.2, 0.2, false), label(119.99999999, 1, false)]);
+    const labelsRight = labels.join(' ') === '1:01:00.20 0:59.20 0:02:00';
+    await check(errors.length === 0 && fetched.length === 0 && drawn.lanes > 20 && drawn.events > 0 && drawn.heat > 0 && hover > 0 && fadeHover > 0 && labelsRight,
+                `the night report draws its timeline (${drawn.lanes} shapes, times ${labels.join(', ')}) and heat map (${drawn.heat} px wide), ` +
                 `shows the frame on hover (${hover} px wide; a fade's frame at ${fadeAt} s, ${fadeHover} px), with no error ` +
                 `(${errors.join('; ') || 'none'}) and nothing fetched (${fetched.join(', ') || 'none'})`);
     await page.close();
