@@ -3,6 +3,7 @@
 // live phone in a browser.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 
@@ -27,6 +28,21 @@
 #include <settings/SpringBoardCommand.h>
 
 namespace {
+
+// CLI::Range for a number that must also be finite: the range alone lets "nan" through, as no
+// comparison with it is true.
+CLI::Validator finiteIn(double lowest, double highest)
+{
+    CLI::Validator range = CLI::Range(lowest, highest);
+    return CLI::Validator(
+        [range](std::string& text) {
+            double value = 0;
+            if (CLI::detail::lexical_cast(text, value) && !std::isfinite(value))
+                return "Value " + text + " is not a finite number";
+            return range(text);
+        },
+        range.get_description());
+}
 
 std::filesystem::path outFileOf(const std::string& outDir, const std::string& fileName, const char* suffix)
 {
@@ -227,7 +243,8 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
     double fps = 5;
     run->add_option("--frames", framesDir, "write a numbered PNG per frame into this folder");
     run->add_option("--fps", fps, "frames per second of virtual time for --frames, --sheet, --gif and --out")
-        ->check(CLI::Range(0.01, 100.0))->capture_default_str();
+        ->check(finiteIn(0.01, 100.0))
+        ->capture_default_str();
     run->add_option("--sheet", sheet, "write a contact sheet of the run (one scenario)");
     run->add_option("--gif", gif, "write an animated GIF of the run (one scenario)");
     run->add_option("--out", outDir, "write NAME.sheet.png, NAME.gif and NAME.report.html of every scenario into this folder");
@@ -236,7 +253,7 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
     run->add_option("--report", reportPage, "write the night report of the run as a self-contained page (one scenario)");
     run->add_option("--report-json", reportJson, "write the night report's figures as JSON (one scenario)");
     run->add_option("--report-scale", reportRequest.scale, "pixels per point of the frames the report measures")
-        ->check(CLI::Range(0.25, 4.0))
+        ->check(finiteIn(0.25, 4.0))
         ->capture_default_str();
 
     auto* commands = app.add_subcommand("commands", "list the scenario language's commands");
@@ -277,7 +294,7 @@ int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
     serve->add_option("--device", serveDevice, "device folder to use and keep (default: a fresh temporary one)");
     serve->add_option("--port", serveOptions.port, "port to listen on (0: any free one)")->check(CLI::Range(0, 65535))->capture_default_str();
     serve->add_option("--address", serveOptions.address, "address to listen on; anything but loopback lets others drive the phone")->capture_default_str();
-    serve->add_option("--scale", serveOptions.phone.scale, "frame pixels per screen point (the nearest whole part of the screen's own)")->check(CLI::Range(0.25, 3.0))->capture_default_str();
+    serve->add_option("--scale", serveOptions.phone.scale, "frame pixels per screen point (the nearest whole part of the screen's own)")->check(finiteIn(0.25, 3.0))->capture_default_str();
     serve->add_option("--timezone", serveOptions.phone.timeZone, "the phone's time zone")->capture_default_str();
     std::string servePane; // the settings pane's own process, started by serve itself
     serve->add_option("--pane-process", servePane)->group("");

@@ -159,4 +159,14 @@ mkdir folder
 [[ $? == 2 ]] && grep -q "folder" err || fail "--report onto a folder: $(cat err)"
 [[ -z $(find . -name '.*.??????') ]] || fail "a temporary file was left: $(find . -name '.*.??????')"
 
+# A scale that is not a number in range is refused before the run, naming the option; "nan" is
+# in no range, though no comparison with it is false.
+for scale in nan inf 0 5; do
+    rm -f scaled.html
+    "$duskwell" run night-1.0.scenario --report scaled.html --report-scale "$scale" >out 2>err
+    status=$?
+    [[ $status != 0 && ! -s out && ! -e scaled.html ]] && grep -q -- "--report-scale" err ||
+        fail "--report-scale $scale: status $status, $(cat err)"
+done
+
 exit $((failures > 0))
