@@ -110,7 +110,7 @@ std::string ExposureMap::picture(double top, double cornerRadius) const
             const double cx = x + 0.5;
             const double dx = cx < r ? r - cx : cx > m_width - r ? cx - (m_width - r)
                                                                  : 0;
-            if (dx > 0 && dx > cut)
+            if (dx > cut)
                 row[x] = outside;
         }
     }

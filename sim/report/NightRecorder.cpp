@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <stdexcept>
 
 #include <foundation/Clock.h>
@@ -207,8 +208,7 @@ void NightRecorder::capture(bool afterEvent)
         if (const auto [seen, added] = m_framesByHash.try_emplace(m_nextScan.hash(), m_currentFrame); !added && seen->second != m_currentFrame)
             sameFrame(m_currentFrame, seen->second);
         m_currentHash = m_nextScan.hash();
-        m_fade->owe(m_currentLevels, m_unexposed);
-        m_unexposed = 0;
+        payExposure();
         m_currentFromFade = false;
         endFade();
         std::swap(m_current, m_next);
@@ -265,29 +265,24 @@ bool NightRecorder::fadeStep(double now)
     const FadeRun::Frame frame = m_fade->frame(levels);
     if (frame.hash == m_currentHash)
         return true; // the same frame stands on
-    if (!m_currentFromFade && m_current && std::fabs(frame.light - m_currentScan.light()) <= 1e-9 * m_currentScan.light() &&
-        m_fade->pixelHash(levels) == m_currentHash) {
-        // The fade's first frame is the picture shown (its views have not yet moved a level),
-        // which stands on as the fade's frame at these levels: what it owes from now on is
-        // the fade's.
-        if (m_unexposed > 0)
-            m_report->exposure.add(m_currentScan, m_unexposed);
-        m_unexposed = 0;
+    // The fade's first frame may be the picture shown (its views have not yet moved a level),
+    // which then stands on as the fade's frame at these levels: what it owes from now on is the
+    // fade's.
+    const bool onPicture = !m_currentFromFade && m_current && std::fabs(frame.light - m_currentScan.light()) <= 1e-9 * m_currentScan.light() &&
+                           m_fade->pixelHash(levels) == m_currentHash;
+    if (onPicture) {
+        payExposure();
         m_framesByHash.try_emplace(frame.hash, m_currentFrame);
         m_currentHash = frame.hash;
-        m_currentFromFade = true;
-        m_fadeOnPicture = true;
-        m_currentKey.reset();
-        m_currentLevels = levels;
-        return true;
+    } else {
+        endStretch(now);
+        m_currentFrame = distinctFrame(frame.hash, frame.light);
+        m_stretchStart = now;
     }
-    endStretch(now);
-    m_currentFrame = distinctFrame(frame.hash, frame.light);
     m_currentFromFade = true;
-    m_fadeOnPicture = false;
+    m_fadeOnPicture = onPicture;
     m_currentKey.reset();
     m_currentLevels = levels;
-    m_stretchStart = now;
     return true;
 }
 
@@ -320,13 +315,18 @@ void NightRecorder::closeSegment(double now)
     }
 }
 
-void NightRecorder::endStretch(double now)
+void NightRecorder::payExposure()
 {
     if (m_unexposed > 0 && m_currentFromFade)
         m_fade->owe(m_currentLevels, m_unexposed);
     else if (m_unexposed > 0)
         m_report->exposure.add(m_currentScan, m_unexposed);
     m_unexposed = 0;
+}
+
+void NightRecorder::endStretch(double now)
+{
+    payExposure();
     const double stood = now - m_stretchStart;
     if (!(stood > 0))
         return; // replaced at the instant it was drawn: never on screen
@@ -397,8 +397,7 @@ void NightRecorder::foldSameFrames()
         return;
     auto& frames = m_report->frames;
     std::vector<size_t> as(frames.size());
-    for (size_t i = 0; i < as.size(); ++i)
-        as[i] = i;
+    std::iota(as.begin(), as.end(), size_t{0});
     for (const auto& [frame, other] : m_sameFrames)
         as[frame] = other;
     // Each frame's own index among those kept, through however many it was found the same as.

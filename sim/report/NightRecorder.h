@@ -75,6 +75,8 @@ private:
     bool fadeStep(double now);
     void endFade();
     void closeSegment(double now);
+    // Lays the current frame's seconds not yet on the exposure map there (a fade's, on its run).
+    void payExposure();
     void endStretch(double now);
     size_t pictureFor(double stood);
     size_t pngPicture(const render::Surface& small);

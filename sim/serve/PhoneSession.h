@@ -6,15 +6,15 @@
 // folder given (kept afterwards) or a fresh one (removed afterwards), the extension, its
 // images and the settings pane laid out in it, its date the real date now; then it boots the
 // SpringBoard stand-in with the extension (holding the device's SpringBoard lock, as
-// `duskwell springboard` does, so that one of them runs on a device at a time), reachable by the Darwin posts of the device's other
-// programs (the Settings pane's respring among them). run() then turns the phone's main loop
-// until stop(): the host's events as they fall due, the deliveries of those posts, the tasks
-// that arrive through queue() (each one turn of the run loop, with the layout pass after it),
-// and a relaunch between turns whenever one was asked for. It draws a frame whenever something
-// happened or an animation is under way, at most 30 a second, and hands it to the encoder,
-// which reduces, encodes and publishes it on a thread of its own; the read-out goes to the hub
-// whenever it changed. An exception from the host or the extension is reported on stderr and
-// the phone goes on.
+// `duskwell springboard` does, so that one of them runs on a device at a time), reachable by
+// the Darwin posts of the device's other programs (the Settings pane's respring among them).
+// run() then turns the phone's main loop until stop(): the host's events as they fall due, the
+// deliveries of those posts, the tasks that arrive through queue() (each one turn of the run
+// loop, with the layout pass after it), and a relaunch between turns whenever one was asked
+// for. It draws a frame whenever something happened or an animation is under way, at most 30
+// a second, and hands it to the encoder, which reduces, encodes and publishes it on a thread
+// of its own; the read-out goes to the hub whenever it changed. An exception from the host or
+// the extension is reported on stderr and the phone goes on.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
